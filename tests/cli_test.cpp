@@ -1,0 +1,300 @@
+// Whole-program tables: each row is a standard input, the exact standard
+// output and standard error it must give, and the exit status.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "layout.hpp"
+#include "run.hpp"
+
+using namespace stackgen_test;
+
+namespace {
+
+struct row {
+    const char *name;
+    std::string in;
+    std::string out;
+    int status;
+    std::string err;
+};
+
+void PrintTo(const row &r, std::ostream *os) { *os << r.name; }
+
+std::string name_of(const testing::TestParamInfo<row> &info) { return info.param.name; }
+
+const std::string p57 = program_5_7;
+const std::string two = program({{3, 30}, {4, 40}});
+const std::string three = program({{101, 1001}, {102, 1002}, {103, 1003}});
+const std::string e = "stackgen: <stdin>:";
+const std::string five_thousand(5000, '7');
+
+std::string repeat(const std::string &s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; i++)
+        r += s;
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Streams that are well formed: layout and spelling.
+
+class layout : public testing::TestWithParam<row> {};
+
+TEST_P(layout, output_matches)
+{
+    const row &r = GetParam();
+    result got = run(r.in);
+    EXPECT_EQ(got.out, r.out);
+    EXPECT_EQ(got.err, r.err);
+    EXPECT_EQ(got.status, r.status);
+}
+
+pairs eleven()
+{
+    pairs t;
+    for (int k = 0; k < 11; k++)
+        t.push_back({k * 3 - 15, 100 - k});
+    return t;
+}
+
+std::string eleven_in()
+{
+    std::string s = "11";
+    for (auto &p : eleven())
+        s += " " + std::to_string(p.first) + " " + std::to_string(p.second);
+    return s + " 0";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    streams, layout,
+    testing::Values(
+        row{"only_zero", "0", "", 0, ""},
+        row{"one_pair_5_7", "1 5 7 0", p57, 0, ""},
+        row{"two_pairs", "2 3 30 4 40 0", two, 0, ""},
+        row{"two_cases", "1 5 7 2 3 30 4 40 0\n", p57 + two, 0, ""},
+        row{"negative_count_is_empty_case", "-1 0", empty_program, 0, ""},
+        row{"most_negative_count", "-2147483648 0", empty_program, 0, ""},
+        row{"negative_count_consumes_nothing", "-3 1 5 7 0", empty_program + p57, 0, ""},
+        row{"eleven_pairs", eleven_in(), program(eleven()), 0, ""},
+        row{"shorter_case_after_longer_has_no_stale_pairs", "3 101 1001 102 1002 103 1003 2 3 30 4 40 0",
+            three + two, 0, ""},
+        row{"negative_values", "1 -5 -7 0", program({{-5, -7}}), 0, ""},
+        row{"extreme_values", "2 -2147483648 2147483647 2147483647 -2147483648 0",
+            program({{-2147483648LL, 2147483647}, {2147483647, -2147483648LL}}), 0, ""},
+        row{"duplicates_kept", "2 5 7 5 8 0", program({{5, 7}, {5, 8}}), 0, ""},
+        row{"zero_values", "1 0 0 0", program({{0, 0}}), 0, ""},
+        // Spellings of the same stream.
+        row{"one_integer_per_line", "2\n3\n30\n4\n40\n0\n", two, 0, ""},
+        row{"crlf_line_ends", "2\r\n3 30\r\n4 40\r\n0\r\n", two, 0, ""},
+        row{"tabs_vertical_tabs_form_feeds", "\t2\v3\f30\r4\t\t40 \n0", two, 0, ""},
+        row{"signs_and_leading_zeros", "+2 +003 0030 4 +40 -0", two, 0, ""},
+        row{"leading_zeros_at_the_limits", "1 -0002147483648 +0002147483647 00", 
+            program({{-2147483648LL, 2147483647}}), 0, ""},
+        // Nothing after the terminating count is read.
+        row{"garbage_after_zero_is_not_read", "1 5 7 0 x 99999999999 12abc", p57, 0, ""},
+        row{"no_line_feed_after_zero", "0", "", 0, ""}),
+    name_of);
+
+TEST(layout_sizes, line_counts_and_bytes)
+{
+    result one = run("1 5 7 0");
+    EXPECT_EQ(one.out.size(), 313u);
+    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 65);
+
+    result big = run(eleven_in());
+    // 674 instruction lines and the empty line.
+    EXPECT_EQ(std::count(big.out.begin(), big.out.end(), '\n'), 675);
+}
+
+TEST(layout_order, match_blocks_in_table_order_accumulate_in_reverse)
+{
+    result r = run("3 101 1001 102 1002 103 1003 0");
+    std::vector<std::string> operands;
+    std::size_t at = 0;
+    while ((at = r.out.find("NUM ", at)) != std::string::npos) {
+        std::size_t end = r.out.find('\n', at);
+        std::string v = r.out.substr(at + 4, end - at - 4);
+        if (v.size() > 1)
+            operands.push_back(v);
+        at = end;
+    }
+    std::vector<std::string> want = {"101", "102", "103", "1003", "1002", "1001"};
+    EXPECT_EQ(operands, want);
+}
+
+// ---------------------------------------------------------------------------
+// Streams that are not: one diagnostic, exit 1, only earlier cases written.
+
+class faults : public testing::TestWithParam<row> {};
+
+TEST_P(faults, reported_once_with_earlier_cases_intact)
+{
+    const row &r = GetParam();
+    result got = run(r.in);
+    EXPECT_EQ(got.out, r.out);
+    EXPECT_EQ(got.err, r.err);
+    EXPECT_EQ(got.status, r.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    streams, faults,
+    testing::Values(
+        // End of input before the terminating 0.
+        row{"empty_input", "", "", 1, e + "1:1: expected an integer for the count of case 1, found end of input\n"},
+        row{"only_white_space", " \n\t", "", 1,
+            e + "2:2: expected an integer for the count of case 1, found end of input\n"},
+        row{"ends_between_cases", "1 5 7\n", p57, 1,
+            e + "2:1: expected an integer for the count of case 2, found end of input\n"},
+        row{"ends_after_a_count", "1 5 7 2", p57, 1,
+            e + "1:8: expected an integer for the input of pair 1 of case 2, found end of input\n"},
+        row{"ends_inside_a_pair", "1 5 7 2 3 30 4", p57, 1,
+            e + "1:15: expected an integer for the output of pair 2 of case 2, found end of input\n"},
+        // Counts beyond the tables.
+        row{"count_12", "1 5 7\n12 1 2", p57, 1, e + "2:1: expected at most 11 pairs in case 2, found a count of 12\n"},
+        row{"count_int_max", "2147483647", "", 1,
+            e + "1:1: expected at most 11 pairs in case 1, found a count of 2147483647\n"},
+        // Tokens that are not integers.
+        row{"letter", "x", "", 1, e + "1:1: expected an integer for the count of case 1, found \"x\"\n"},
+        row{"digits_then_letters", "1 5 7 1 12abc 3", p57, 1,
+            e + "1:9: expected an integer for the input of pair 1 of case 2, found \"12abc\"\n"},
+        row{"hex", "0x10", "", 1, e + "1:1: expected an integer for the count of case 1, found \"0x10\"\n"},
+        row{"lone_minus", "1 5 -", "", 1,
+            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"-\"\n"},
+        row{"lone_plus", "+", "", 1, e + "1:1: expected an integer for the count of case 1, found \"+\"\n"},
+        row{"sign_glued_to_number", "2 1-2 3 4", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"1-2\"\n"},
+        row{"two_signs", "--1", "", 1, e + "1:1: expected an integer for the count of case 1, found \"--1\"\n"},
+        row{"decimal_point", "1 1.5 2", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"1.5\"\n"},
+        row{"arabic_indic_digit", "1 \xd9\xa1 2", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"\\xd9\\xa1\"\n"},
+        row{"fullwidth_digit", "\xef\xbc\x91", "", 1,
+            e + "1:1: expected an integer for the count of case 1, found \"\\xef\\xbc\\x91\"\n"},
+        row{"nul_byte", std::string("1 5 7\n1 2\0 3", 12), p57, 1,
+            e + "2:3: expected an integer for the input of pair 1 of case 2, found \"2\\x00\"\n"},
+        row{"quote_and_backslash", "1 \"\\", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"\\\"\\\\\"\n"},
+        row{"long_bad_token_cut", repeat("ab", 50), "", 1,
+            e + "1:1: expected an integer for the count of case 1, found "
+                "\"abababababababababababababababab\"...\n"},
+        // Integers outside the signed 32-bit range.
+        row{"int_max_plus_one", "1 2147483648 0", "", 1,
+            e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
+                "found \"2147483648\"\n"},
+        row{"int_min_minus_one", "1 5 -2147483649", "", 1,
+            e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
+                "found \"-2147483649\"\n"},
+        row{"wraps_64_bits", "18446744073709551617", "", 1,
+            e + "1:1: expected an integer from -2147483648 to 2147483647 for the count of case 1, "
+                "found \"18446744073709551617\"\n"},
+        row{"five_thousand_digits", "1 5 7\r\n\t" + five_thousand + " 1", p57, 1,
+            e + "2:2: expected an integer from -2147483648 to 2147483647 for the count of case 2, found "
+                "\"77777777777777777777777777777777\"...\n"},
+        row{"long_digits_then_letter", "1 " + five_thousand + "x", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found "
+                "\"77777777777777777777777777777777\"...\n"}),
+    name_of);
+
+// ---------------------------------------------------------------------------
+// Failures outside the input.
+
+TEST(write_failure, full_device_ends_with_status_1_without_hanging)
+{
+    // Enough output for several full buffers, then a small stream too.
+    std::string big;
+    for (int i = 0; i < 4000; i++)
+        big += "11 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 10 10 11 11\n";
+    big += "0\n";
+    for (const std::string &in : {big, std::string("1 5 7 0")}) {
+        result r = run(in, sink::dev_full, 10);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "stackgen: write error: No space left on device\n");
+    }
+}
+
+TEST(write_failure, closed_stdout)
+{
+    result r = run("1 5 7 0", sink::closed, 10);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "stackgen: write error: Bad file descriptor\n");
+}
+
+TEST(write_failure, input_fault_after_write_failure_reports_the_write)
+{
+    result r = run("1 5 7 x", sink::dev_full, 10);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "stackgen: write error: No space left on device\n");
+}
+
+TEST(read_failure, directory_on_stdin)
+{
+    result r = run_path("/", sink::file, 10);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "stackgen: read error: Is a directory\n");
+}
+
+TEST(closed_pipe, reader_that_stops_early_ends_it_by_sigpipe)
+{
+    std::string big;
+    for (int i = 0; i < 20000; i++)
+        big += "11 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 10 10 11 11\n";
+    big += "0\n";
+    int in[2];
+    int out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[0]);
+        close(in[1]);
+        close(out[0]);
+        close(out[1]);
+        execl(STACKGEN_PATH, STACKGEN_PATH, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    char buf[100];
+    // Write the input from a helper process so that neither side can block
+    // the other, read a little of the output and close it.
+    pid_t feeder = fork();
+    ASSERT_GE(feeder, 0);
+    if (feeder == 0) {
+        signal(SIGPIPE, SIG_IGN);
+        close(out[0]);
+        const char *p = big.data();
+        std::size_t left = big.size();
+        while (left > 0) {
+            ssize_t n = write(in[1], p, left);
+            if (n <= 0)
+                break;
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(in[1]);
+    ASSERT_GT(read(out[0], buf, sizeof buf), 0);
+    close(out[0]);
+    int ws = 0;
+    waitpid(pid, &ws, 0);
+    waitpid(feeder, nullptr, 0);
+    ASSERT_TRUE(WIFSIGNALED(ws));
+    EXPECT_EQ(WTERMSIG(ws), SIGPIPE);
+}
+
+}  // namespace
