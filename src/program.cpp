@@ -49,28 +49,73 @@ constexpr int match_max = sizeof match_head - 1 + int_chars + sizeof match_tail 
 constexpr int add_max = sizeof add_head - 1 + int_chars + sizeof add_tail - 1;
 constexpr int case_max = capacity * (match_max + add_max) + sizeof middle - 1 + sizeof ending - 1;
 
-// Output is flushed once a whole case has taken the buffer past out_flush.
-// With 128 KiB writes the pipe benchmark is within noise of larger ones, and
-// the buffer stays a small part of peak resident memory.
+// Output goes out in writes of out_flush bytes, checked after each whole
+// case; the slack above it holds the largest case.
 constexpr int out_flush = 128 * 1024;
 char obuf[out_flush + case_max];
 char *op = obuf;
 
 // A pipe of 1 MiB (the default /proc/sys/fs/pipe-max-size, so an ordinary
-// user may ask for it) lets the reader drain eight of our writes per wake-up
-// instead of one 64 KiB slice.
+// user may ask for it) instead of the default 64 KiB, so that the writer and
+// the reader of a pipe wake each other less often.
 constexpr int pipe_size = 1024 * 1024;
 
+// Copies fixed text in 16-byte pieces.  A plain memcpy of the 271-byte match
+// tail compiles to "rep movsq", whose start-up cost made it the hottest
+// instruction of a profile (23% of samples); unrolled 16-byte moves are
+// plain SSE2 loads and stores.  The last piece may overlap the one before.
 template <int N>
 inline void put(const char (&text)[N])
 {
-    std::memcpy(op, text, N - 1);
-    op += N - 1;
+    constexpr int len = N - 1;
+    if constexpr (len >= 16) {
+        for (int i = 0; i + 16 <= len; i += 16)
+            std::memcpy(op + i, text + i, 16);
+        if constexpr (len % 16 != 0)
+            std::memcpy(op + len - 16, text + len - 16, 16);
+    } else {
+        std::memcpy(op, text, len);
+    }
+    op += len;
 }
 
+// Writes v in signed decimal, as "%d" would.  std::to_chars was 30% of the
+// run time in a profile: its branches on the digit count mispredict on values
+// spread over the 32-bit range, where 9 and 10 digits are equally common.
+// This form has no data-dependent branch: it spells all ten digits, two by
+// plain division and eight at once in one 64-bit register, and then copies
+// from the first significant one.  Tests compare it with std::to_chars.
 inline void put_int(int v)
 {
-    op = std::to_chars(op, op + int_chars, v).ptr;
+    constexpr unsigned long long ones = 0x0101010101010101ull;
+    static constexpr unsigned pow10[] = {1,      10,      100,      1000,      10000,
+                                         100000, 1000000, 10000000, 100000000, 1000000000};
+    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    *op = '-';
+    op += v < 0;
+
+    // Eight low digits, most significant in the lowest byte: split into
+    // 4-digit halves in 32-bit lanes, then 2-digit quarters in 16-bit lanes,
+    // then single digits in bytes; each quotient comes from a multiply and a
+    // shift that is exact for the lane's range.
+    unsigned low = u % 100000000;
+    unsigned long long x = low / 10000 | static_cast<unsigned long long>(low % 10000) << 32;
+    unsigned long long q = (x * 10486) >> 20 & 0x0000007f0000007full;  // lane / 100, lane < 10^4
+    x = q | (x - q * 100) << 16;
+    q = (x * 103) >> 10 & 0x000f000f000f000full;                      // lane / 10, lane < 100
+    x = q | (x - q * 10) << 8;
+
+    unsigned high = u / 100000000;  // 0 to 21
+    char digits[32] = {static_cast<char>('0' + high / 10), static_cast<char>('0' + high % 10)};
+    x += '0' * ones;
+    std::memcpy(digits + 2, &x, 8);
+
+    unsigned nonzero = u | 1;  // 0 has one digit, as 1 has
+    int bits = 32 - __builtin_clz(nonzero);
+    int t = bits * 1233 >> 12;  // floor(bits * log10(2))
+    int len = t + (nonzero >= pow10[t]);
+    std::memcpy(op, digits + 10 - len, 16);
+    op += len;
 }
 
 // Writes the match block for table input m: it leaves 1 beneath x when x
@@ -171,10 +216,12 @@ void flush_block()
 // ---------------------------------------------------------------------------
 // Input
 
-// 64 KiB reads: a pipe delivers at most its size per read, and the input is
-// a thirtieth of the output, so larger blocks bought nothing measurable.
+// 64 KiB reads: a default pipe delivers at most that per read, and the
+// input is a thirtieth of the output.
 constexpr int in_block = 64 * 1024;
-unsigned char ibuf[in_block];
+// ibuf[ilen] is a NUL that ends every scan; the 16 bytes after it let the
+// digit reader load 8 bytes at a time without a bounds check.
+unsigned char ibuf[in_block + 1 + 16];
 size_t ipos;
 size_t ilen;
 bool ieof;
@@ -201,6 +248,7 @@ bool more()
         ssize_t n = read(STDIN_FILENO, ibuf, sizeof ibuf);
         if (n > 0) {
             ilen = static_cast<size_t>(n);
+            ibuf[ilen] = 0;
             return true;
         }
         if (n == 0) {
@@ -277,31 +325,11 @@ void eput_token(unsigned long long len)
         eput("...");
 }
 
-// Reads the next integer of the stream.  Stops the run with a diagnostic at
-// end of input, on a token that is not an optional sign and decimal digits,
-// and on a value outside the signed 32-bit range.
-int number(role r, int pair_no)
+// Reads the token that starts at ibuf[ipos] a byte at a time, across reads,
+// and stops the run when it is not an integer in the signed 32-bit range.
+// The fast path in number() hands over every token it cannot settle alone.
+int slow_token(role r, int pair_no)
 {
-    for (;;) {
-        if (!more()) {
-            fail_at(line, consumed + ipos - line_at + 1);
-            eput("an integer for ");
-            eput_role(r, pair_no);
-            eput(", found end of input");
-            fail_line();
-        }
-        unsigned char c = ibuf[ipos];
-        if (!space(c))
-            break;
-        ipos++;
-        if (c == '\n') {
-            line++;
-            line_at = consumed + ipos;
-        }
-    }
-
-    tok_line = line;
-    tok_col = consumed + ipos - line_at + 1;
     unsigned long long len = 0;
     unsigned long long mag = 0;  // stops growing once past 2^31
     bool neg = false;
@@ -345,6 +373,86 @@ int number(role r, int pair_no)
         eput_token(len);
         fail_line();
     }
+    return neg ? static_cast<int>(-static_cast<long long>(mag)) : static_cast<int>(mag);
+}
+
+// Returns the length (0 to 8) of the run of decimal digits at p and stores
+// its value, reading 8 bytes at once: a digit-at-a-time loop spent 5 cycles
+// a byte on its multiply chain, and full 32-bit values have ten digits.
+inline int digit_run(const unsigned char *p, unsigned long long &value)
+{
+    constexpr unsigned long long ones = 0x0101010101010101ull;
+    unsigned long long w;
+    std::memcpy(&w, p, 8);
+    // A byte is a digit when its high nibble is 3, before and after adding 6.
+    // A carry from a byte above 0xf9 only reaches bytes after it.
+    unsigned long long odd = ((w & 0xf0 * ones) ^ 0x30 * ones) | (((w + 6 * ones) & 0xf0 * ones) ^ 0x30 * ones);
+    int len = odd ? __builtin_ctzll(odd) / 8 : 8;
+    if (len == 0) {
+        value = 0;
+        return 0;
+    }
+    // Digit values, the first in the top byte used, leading bytes zero.
+    unsigned long long d = (w & 0x0f * ones) << (64 - 8 * len);
+    d = (d * 2561) >> 8 & 0x00ff00ff00ff00ffull;            // pairs: 10 * hi + lo
+    d = (d * 6553601) >> 16 & 0x0000ffff0000ffffull;        // quads: 100 * hi + lo
+    value = (d * 42949672960001ull) >> 32 & 0xffffffffull;  // 10000 * hi + lo
+    return len;
+}
+
+// Reads the next integer of the stream.  Stops the run with a diagnostic at
+// end of input, on a token that is not an optional sign and decimal digits,
+// and on a value outside the signed 32-bit range.
+//
+// Parsing was two thirds of the run time in a profile of a byte-at-a-time
+// loop, so the common token (a sign and up to ten digits, followed by white
+// space in the same read) is scanned here without a bounds check per byte:
+// the NUL after the data stops every scan.
+int number(role r, int pair_no)
+{
+    const unsigned char *p = ibuf + ipos;
+    for (;;) {
+        while (space(*p)) {
+            if (*p == '\n') {
+                line++;
+                line_at = consumed + static_cast<size_t>(p - ibuf) + 1;
+            }
+            p++;
+        }
+        if (p != ibuf + ilen)
+            break;
+        ipos = ilen;
+        if (!more()) {
+            fail_at(line, consumed + ipos - line_at + 1);
+            eput("an integer for ");
+            eput_role(r, pair_no);
+            eput(", found end of input");
+            fail_line();
+        }
+        p = ibuf + ipos;
+    }
+    ipos = static_cast<size_t>(p - ibuf);
+    tok_line = line;
+    tok_col = consumed + ipos - line_at + 1;
+
+    bool neg = *p == '-';
+    if (neg || *p == '+')
+        p++;
+    unsigned long long mag;
+    int len = digit_run(p, mag);
+    if (len == 8) {
+        unsigned long long low;
+        int more_len = digit_run(p + 8, low);
+        if (more_len > 2)
+            return slow_token(r, pair_no);
+        static constexpr unsigned scale[] = {1, 10, 100};  // a table: 9 or 10 digits is a coin toss
+        mag = mag * scale[more_len] + low;
+        len += more_len;
+    }
+    p += len;
+    if (len == 0 || !space(*p) || mag > (neg ? 2147483648ull : 2147483647ull))
+        return slow_token(r, pair_no);
+    ipos = static_cast<size_t>(p - ibuf);
     return neg ? static_cast<int>(-static_cast<long long>(mag)) : static_cast<int>(mag);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +113,33 @@ TEST(layout_sizes, line_counts_and_bytes)
     result big = run(eleven_in());
     // 674 instruction lines and the empty line.
     EXPECT_EQ(std::count(big.out.begin(), big.out.end(), '\n'), 675);
+}
+
+// Every digit count, both signs, and the powers of two and ten on either
+// side, spelled as std::to_string spells them.
+TEST(layout_numbers, values_at_every_digit_boundary)
+{
+    std::vector<long long> values = {0, 2147483647, -2147483648LL};
+    for (long long p = 1; p <= 1000000000; p *= 10)
+        for (long long v : {p - 1, p, p + 1})
+            values.insert(values.end(), {v, -v});
+    for (int b = 0; b < 31; b++)
+        for (long long v : {(1LL << b) - 1, 1LL << b, (1LL << b) + 1})
+            values.insert(values.end(), {v, -v});
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; i++)
+        values.push_back(static_cast<int>(rng()));
+
+    std::string in;
+    std::string want;
+    for (std::size_t at = 0; at + 1 < values.size(); at += 2) {
+        pairs t = {{values[at], values[at + 1]}};
+        in += "1 " + std::to_string(values[at]) + " " + std::to_string(values[at + 1]) + "\n";
+        want += program(t);
+    }
+    result r = run(in + "0\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, want);
 }
 
 TEST(layout_order, match_blocks_in_table_order_accumulate_in_reverse)
