@@ -82,14 +82,14 @@ inline void put(const char (&text)[N])
 // Writes v in signed decimal, as "%d" would.  std::to_chars was 30% of the
 // run time in a profile: its branches on the digit count mispredict on values
 // spread over the 32-bit range, where 9 and 10 digits are equally common.
-// This form has no data-dependent branch: it spells all ten digits, two by
-// plain division and eight at once in one 64-bit register, and then copies
-// from the first significant one.  Tests compare it with std::to_chars.
+// Here the eight low digits are spelled at once in one 64-bit register and
+// the only branch is on whether there are more than eight, which is steady
+// both for small values and for values spread over the range.  Tests compare
+// the result with std::to_string at every digit-count boundary.
 inline void put_int(int v)
 {
     constexpr unsigned long long ones = 0x0101010101010101ull;
-    static constexpr unsigned pow10[] = {1,      10,      100,      1000,      10000,
-                                         100000, 1000000, 10000000, 100000000, 1000000000};
+    static constexpr unsigned pow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
     *op = '-';
     op += v < 0;
@@ -99,23 +99,32 @@ inline void put_int(int v)
     // then single digits in bytes; each quotient comes from a multiply and a
     // shift that is exact for the lane's range.
     unsigned low = u % 100000000;
+    unsigned high = u / 100000000;  // 0 to 21
     unsigned long long x = low / 10000 | static_cast<unsigned long long>(low % 10000) << 32;
     unsigned long long q = (x * 10486) >> 20 & 0x0000007f0000007full;  // lane / 100, lane < 10^4
     x = q | (x - q * 100) << 16;
     q = (x * 103) >> 10 & 0x000f000f000f000full;                      // lane / 10, lane < 100
-    x = q | (x - q * 10) << 8;
+    x = (q | (x - q * 10) << 8) + '0' * ones;
 
-    unsigned high = u / 100000000;  // 0 to 21
-    char digits[32] = {static_cast<char>('0' + high / 10), static_cast<char>('0' + high % 10)};
-    x += '0' * ones;
-    std::memcpy(digits + 2, &x, 8);
-
-    unsigned nonzero = u | 1;  // 0 has one digit, as 1 has
-    int bits = 32 - __builtin_clz(nonzero);
-    int t = bits * 1233 >> 12;  // floor(bits * log10(2))
-    int len = t + (nonzero >= pow10[t]);
-    std::memcpy(op, digits + 10 - len, 16);
-    op += len;
+    if (high == 0) {
+        unsigned nonzero = low | 1;  // 0 has one digit, as 1 has
+        int bits = 32 - __builtin_clz(nonzero);
+        int t = bits * 1233 >> 12;  // floor(bits * log10(2))
+        int len = t + (nonzero >= pow10[t]);
+        x >>= 8 * (8 - len);        // drop the leading zeros
+        std::memcpy(op, &x, 8);
+        op += len;
+    } else {
+        // One or two leading digits, chosen by a shift: GCC compiles the
+        // conditional form to a branch on a coin toss.  With one digit, the
+        // second byte stored is overwritten by the low digits.
+        int wide = 1 + (high >= 10);
+        unsigned two = ('0' + high / 10) | ('0' + high % 10) << 8;
+        auto lead = static_cast<unsigned short>(two >> (16 - 8 * wide));
+        std::memcpy(op, &lead, 2);
+        std::memcpy(op + wide, &x, 8);
+        op += wide + 8;
+    }
 }
 
 // Writes the match block for table input m: it leaves 1 beneath x when x
@@ -225,9 +234,12 @@ unsigned char ibuf[in_block + 1 + 16];
 size_t ipos;
 size_t ilen;
 bool ieof;
-unsigned long long consumed;   // bytes of input before ibuf[0]
-unsigned long long line = 1;   // line of ibuf[ipos]
-unsigned long long line_at;    // offset of the first byte of that line
+unsigned long long consumed;  // bytes of input before ibuf[0]
+
+// Lines are counted a block at a time when a block is let go, not byte by
+// byte while parsing: only a diagnostic needs them.
+unsigned long long lines_before;  // line feeds before ibuf[0]
+unsigned long long line_before;   // offset just past the last of them
 
 // The six C white-space bytes separate integers; nothing else does.
 bool space(unsigned char c)
@@ -242,10 +254,19 @@ bool more()
         return true;
     if (ieof)
         return false;
+    // Counted apart from finding the last one so that the count vectorizes.
+    size_t feeds = 0;
+    for (size_t i = 0; i < ilen; i++)
+        feeds += ibuf[i] == '\n';
+    if (feeds > 0) {
+        lines_before += feeds;
+        auto *last = static_cast<const unsigned char *>(memrchr(ibuf, '\n', ilen));
+        line_before = consumed + static_cast<size_t>(last - ibuf) + 1;
+    }
     consumed += ilen;
     ipos = ilen = 0;
     for (;;) {
-        ssize_t n = read(STDIN_FILENO, ibuf, sizeof ibuf);
+        ssize_t n = read(STDIN_FILENO, ibuf, in_block);
         if (n > 0) {
             ilen = static_cast<size_t>(n);
             ibuf[ilen] = 0;
@@ -268,16 +289,26 @@ bool more()
 enum role { count, pair_in, pair_out };
 unsigned long long case_no = 1;
 
-// Starts a diagnostic at the given position, with what was expected.  The
-// cases before the fault are complete in the buffer and go out first.
-void fail_at(unsigned long long at_line, unsigned long long at_col)
+// Starts a diagnostic at input offset `at`, with what was expected.  `at`
+// lies in the current block, or before it only inside the token being read,
+// which holds no line feed.  The cases before the fault are complete in the
+// buffer and go out first.
+void fail_at(unsigned long long at)
 {
+    unsigned long long at_line = lines_before + 1;
+    unsigned long long at_start = line_before;
+    for (unsigned long long i = 0; i + consumed < at; i++) {
+        if (ibuf[i] == '\n') {
+            at_line++;
+            at_start = consumed + i + 1;
+        }
+    }
     flush();
     ep = ebuf;
     eput("stackgen: <stdin>:");
     eput_num(at_line);
     *ep++ = ':';
-    eput_num(at_col);
+    eput_num(at - at_start + 1);
     eput(": expected ");
 }
 
@@ -299,8 +330,7 @@ void eput_role(role r, int pair_no)
 // file on stdin fails at once instead of being scanned to its end.
 constexpr int shown = 32;
 unsigned char tok[shown];
-unsigned long long tok_line;  // where the last token read starts
-unsigned long long tok_col;
+unsigned long long tok_at;  // input offset of the last token read
 
 void eput_token(unsigned long long len)
 {
@@ -358,7 +388,7 @@ int slow_token(role r, int pair_no)
     } while (more());
 
     if (bad || !digits) {
-        fail_at(tok_line, tok_col);
+        fail_at(tok_at);
         eput("an integer for ");
         eput_role(r, pair_no);
         eput(", found ");
@@ -366,7 +396,7 @@ int slow_token(role r, int pair_no)
         fail_line();
     }
     if (mag > (neg ? 2147483648ull : 2147483647ull)) {
-        fail_at(tok_line, tok_col);
+        fail_at(tok_at);
         eput("an integer from -2147483648 to 2147483647 for ");
         eput_role(r, pair_no);
         eput(", found ");
@@ -412,18 +442,13 @@ int number(role r, int pair_no)
 {
     const unsigned char *p = ibuf + ipos;
     for (;;) {
-        while (space(*p)) {
-            if (*p == '\n') {
-                line++;
-                line_at = consumed + static_cast<size_t>(p - ibuf) + 1;
-            }
+        while (space(*p))
             p++;
-        }
         if (p != ibuf + ilen)
             break;
         ipos = ilen;
         if (!more()) {
-            fail_at(line, consumed + ipos - line_at + 1);
+            fail_at(consumed + ipos);
             eput("an integer for ");
             eput_role(r, pair_no);
             eput(", found end of input");
@@ -432,8 +457,7 @@ int number(role r, int pair_no)
         p = ibuf + ipos;
     }
     ipos = static_cast<size_t>(p - ibuf);
-    tok_line = line;
-    tok_col = consumed + ipos - line_at + 1;
+    tok_at = consumed + ipos;
 
     bool neg = *p == '-';
     if (neg || *p == '+')
@@ -441,25 +465,31 @@ int number(role r, int pair_no)
     unsigned long long mag;
     int len = digit_run(p, mag);
     if (len == 8) {
-        unsigned long long low;
-        int more_len = digit_run(p + 8, low);
-        if (more_len > 2)
-            return slow_token(r, pair_no);
-        static constexpr unsigned scale[] = {1, 10, 100};  // a table: 9 or 10 digits is a coin toss
-        mag = mag * scale[more_len] + low;
-        len += more_len;
+        // The ninth and tenth digits without branches: 9 and 10 digits are
+        // a coin toss for values spread over the 32-bit range.
+        // Written as arithmetic because GCC turns the plain conditional
+        // form into branches.  An eleventh digit fails the white-space
+        // test below and goes the slow way.
+        static constexpr unsigned scale[] = {1, 10, 100};
+        unsigned d8 = p[8] - '0';
+        unsigned d9 = p[9] - '0';
+        unsigned has8 = d8 < 10;
+        unsigned has9 = has8 & (d9 < 10);
+        mag = mag * scale[has8 + has9] + (d8 & (0u - has8)) * scale[has9] + (d9 & (0u - has9));
+        len += static_cast<int>(has8 + has9);
     }
     p += len;
-    if (len == 0 || !space(*p) || mag > (neg ? 2147483648ull : 2147483647ull))
+    if (len == 0 || !space(*p) || mag > 2147483647ull + neg)
         return slow_token(r, pair_no);
     ipos = static_cast<size_t>(p - ibuf);
-    return neg ? static_cast<int>(-static_cast<long long>(mag)) : static_cast<int>(mag);
+    long long sign = -static_cast<long long>(neg);  // 0 or all ones: negates without a branch
+    return static_cast<int>((static_cast<long long>(mag) ^ sign) - sign);
 }
 
 // Reports a count beyond the tables, at the count's own token.
 void fail_count(int n)
 {
-    fail_at(tok_line, tok_col);
+    fail_at(tok_at);
     eput("at most 11 pairs in case ");
     eput_num(case_no);
     eput(", found a count of ");
