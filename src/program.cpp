@@ -265,6 +265,7 @@ bool more()
     }
     consumed += ilen;
     ipos = ilen = 0;
+    ibuf[0] = 0;  // the sentinel, also when the read below finds the end
     for (;;) {
         ssize_t n = read(STDIN_FILENO, ibuf, in_block);
         if (n > 0) {

@@ -101,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
             program({{-2147483648LL, 2147483647}}), 0, ""},
         // Nothing after the terminating count is read.
         row{"garbage_after_zero_is_not_read", "1 5 7 0 x 99999999999 12abc", p57, 0, ""},
-        row{"no_line_feed_after_zero", "0", "", 0, ""}),
+        row{"no_line_feed_after_zero", "0", "", 0, ""},
+        // Input is read in 64 KiB blocks; tokens that straddle one.
+        row{"count_across_a_block_boundary", std::string(65532, ' ') + "-1234567 0", empty_program, 0, ""},
+        row{"pairs_across_block_boundaries", std::string(65530, '\n') + "1 -1234567890 1234567890\n0",
+            program({{-1234567890, 1234567890}}), 0, ""}),
     name_of);
 
 TEST(layout_sizes, line_counts_and_bytes)
@@ -226,6 +230,13 @@ INSTANTIATE_TEST_SUITE_P(
         row{"five_thousand_digits", "1 5 7\r\n\t" + five_thousand + " 1", p57, 1,
             e + "2:2: expected an integer from -2147483648 to 2147483647 for the count of case 2, found "
                 "\"77777777777777777777777777777777\"...\n"},
+        // Positions stay right past the first 64 KiB block.
+        row{"fault_after_many_blocks", repeat("1 5 7\n", 20000) + "\t x", repeat(p57, 20000), 1,
+            e + "20001:3: expected an integer for the count of case 20001, found \"x\"\n"},
+        row{"bad_token_across_a_block_boundary", std::string(65530, '\n') + "  1 123456789x", "", 1,
+            e + "65531:5: expected an integer for the input of pair 1 of case 1, found \"123456789x\"\n"},
+        row{"end_of_input_after_many_blocks", std::string(70000, '\n') + "  1 5", "", 1,
+            e + "70001:6: expected an integer for the output of pair 1 of case 1, found end of input\n"},
         row{"long_digits_then_letter", "1 " + five_thousand + "x", "", 1,
             e + "1:3: expected an integer for the input of pair 1 of case 1, found "
                 "\"77777777777777777777777777777777\"...\n"}),
