@@ -30,13 +30,14 @@ for w in random-200k empty-2m; do
     fi
 done
 
-# median SECONDS of `runs` timed runs of a shell command, after one warm-up.
+# median SECONDS of `runs` timed runs of a command line, after one warm-up.
+# eval keeps the timing free of a shell start-up per run.
 median() {
     local cmd=$1 t=() s e
-    sh -c "$cmd"
+    eval "$cmd"
     for _ in $(seq "$runs"); do
         s=$EPOCHREALTIME
-        sh -c "$cmd"
+        eval "$cmd"
         e=$EPOCHREALTIME
         t+=("$(echo "$e - $s" | bc -l)")
     done

@@ -254,10 +254,17 @@ bool more()
         return true;
     if (ieof)
         return false;
-    // Counted apart from finding the last one so that the count vectorizes.
+    // Counted apart from finding the last one so that the count vectorizes,
+    // in byte-wide counters over runs of 255: with one wide counter GCC
+    // spent more instructions widening lanes than comparing bytes.
     size_t feeds = 0;
-    for (size_t i = 0; i < ilen; i++)
-        feeds += ibuf[i] == '\n';
+    for (size_t i = 0; i < ilen;) {
+        size_t end = ilen - i > 255 ? i + 255 : ilen;
+        unsigned char run = 0;
+        for (; i < end; i++)
+            run = static_cast<unsigned char>(run + (ibuf[i] == '\n'));
+        feeds += run;
+    }
     if (feeds > 0) {
         lines_before += feeds;
         auto *last = static_cast<const unsigned char *>(memrchr(ibuf, '\n', ilen));
