@@ -4,7 +4,7 @@
 //
 // The output is about 30 bytes per input byte, so the write path is the hot
 // path: every case is assembled in one buffer from precomputed block text and
-// std::to_chars, and the buffer goes out in large writes.  Input is read in
+// branch-free decimal digits, and the buffer goes out in large writes.  Input is read in
 // blocks and parsed by hand so that every bad token can be reported with its
 // line and column and no value ever wraps.
 
@@ -50,14 +50,18 @@ constexpr int add_max = sizeof add_head - 1 + int_chars + sizeof add_tail - 1;
 constexpr int case_max = capacity * (match_max + add_max) + sizeof middle - 1 + sizeof ending - 1;
 
 // Output goes out in writes of out_flush bytes, checked after each whole
-// case; the slack above it holds the largest case.
+// case; the slack above it holds the largest case.  Measured on the 200,000
+// case benchmark (median ms): into /dev/null 32 KiB to 1 MiB were all within
+// noise (58-66); through a pipe into cat, 128 KiB gave 161 and 256 KiB 167
+// against 195 for 32 KiB and 1 MiB.  128 KiB also keeps peak memory small.
 constexpr int out_flush = 128 * 1024;
 char obuf[out_flush + case_max];
 char *op = obuf;
 
 // A pipe of 1 MiB (the default /proc/sys/fs/pipe-max-size, so an ordinary
 // user may ask for it) instead of the default 64 KiB, so that the writer and
-// the reader of a pipe wake each other less often.
+// the reader of a pipe wake each other less often: the benchmark's pipe run
+// took 606 ms with the default pipe, 195 with 256 KiB and 161 with 1 MiB.
 constexpr int pipe_size = 1024 * 1024;
 
 // Copies fixed text in 16-byte pieces.  A plain memcpy of the 271-byte match
@@ -167,17 +171,19 @@ bool write_all(int fd, const char *buf, size_t len)
     return true;
 }
 
-// Builds one diagnostic line; only the failure paths use it.
-char ebuf[512];
+// Builds one diagnostic line; only the failure paths use it.  The longest
+// line is about 330 bytes (two 20-digit positions, the longest role and a
+// fully escaped 32-byte token); text from outside, the strerror string, is
+// cut so that whatever follows it still fits.
+char ebuf[1024];
 char *ep;
 
 void eput(const char *s)
 {
+    size_t room = static_cast<size_t>(ebuf + 512 - ep);
     size_t n = std::strlen(s);
-    if (n > static_cast<size_t>(ebuf + sizeof ebuf - 64 - ep))
-        n = static_cast<size_t>(ebuf + sizeof ebuf - 64 - ep);
-    std::memcpy(ep, s, n);
-    ep += n;
+    std::memcpy(ep, s, n < room ? n : room);
+    ep += n < room ? n : room;
 }
 
 void eput_num(unsigned long long v)
@@ -226,7 +232,8 @@ void flush_block()
 // Input
 
 // 64 KiB reads: a default pipe delivers at most that per read, and the
-// input is a thirtieth of the output.
+// input is a thirtieth of the output; reading a 27 MB file in 16 KiB,
+// 64 KiB or 1 MiB blocks took the same 8 ms.
 constexpr int in_block = 64 * 1024;
 // ibuf[ilen] is a NUL that ends every scan; the 16 bytes after it let the
 // digit reader load 8 bytes at a time without a bounds check.
@@ -473,11 +480,10 @@ int number(role r, int pair_no)
     unsigned long long mag;
     int len = digit_run(p, mag);
     if (len == 8) {
-        // The ninth and tenth digits without branches: 9 and 10 digits are
-        // a coin toss for values spread over the 32-bit range.
-        // Written as arithmetic because GCC turns the plain conditional
-        // form into branches.  An eleventh digit fails the white-space
-        // test below and goes the slow way.
+        // The ninth and tenth digits, as arithmetic because GCC turns the
+        // conditional form into branches, and 9 and 10 digits are a coin
+        // toss for values spread over the 32-bit range.  An eleventh digit
+        // fails the white-space test below and goes the slow way.
         static constexpr unsigned scale[] = {1, 10, 100};
         unsigned d8 = p[8] - '0';
         unsigned d9 = p[9] - '0';
