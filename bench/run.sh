@@ -52,6 +52,11 @@ peak_kb() {
     /usr/bin/time -v "$bin/stackgen" < "$1" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'
 }
 
+# The targets are set for the program-heavy stream; the empty-case stream
+# shows the cost of parsing, where the output is barely larger than the input.
+declare -A target_base=([random-200k]=" (target >= 25)" [empty-2m]="")
+declare -A target_cat=([random-200k]=" (target <= 0.90)" [empty-2m]="")
+
 echo "stackgen benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, median of $runs runs after a warm-up"
 for w in random-200k empty-2m; do
     in="$out/$w.txt"
@@ -64,13 +69,13 @@ for w in random-200k empty-2m; do
     t_pipe=$(median "$bin/stackgen < $in | cat > /dev/null")
     t_cat=$(median "cat $exp | cat > /dev/null")
     printf '  %-34s %8.4f s %7s MB/s\n' "stackgen > /dev/null" "$t_null" "$(rate "$mb_out" "$t_null")"
-    printf '  %-34s %8.4f s %7s MB/s   stackgen %sx faster\n' "baseline > /dev/null" "$t_base" \
-        "$(rate "$mb_out" "$t_base")" "$(ratio "$t_base" "$t_null")"
+    printf '  %-34s %8.4f s %7s MB/s   stackgen %sx faster%s\n' "baseline > /dev/null" "$t_base" \
+        "$(rate "$mb_out" "$t_base")" "$(ratio "$t_base" "$t_null")" "${target_base[$w]}"
     printf '  %-34s %8.4f s %7s MB/s\n' "stackgen | cat > /dev/null" "$t_pipe" "$(rate "$mb_out" "$t_pipe")"
-    printf '  %-34s %8.4f s %7s MB/s   stackgen/cat time %s\n' "cat expected | cat > /dev/null" "$t_cat" \
-        "$(rate "$mb_out" "$t_cat")" "$(ratio "$t_pipe" "$t_cat")"
+    printf '  %-34s %8.4f s %7s MB/s   stackgen/cat time %s%s\n' "cat expected | cat > /dev/null" "$t_cat" \
+        "$(rate "$mb_out" "$t_cat")" "$(ratio "$t_pipe" "$t_cat")" "${target_cat[$w]}"
 done
 
 echo
 echo "peak resident memory: $(peak_kb "$out/random-20k.txt") KB at 20,000 cases," \
-     "$(peak_kb "$out/random-200k.txt") KB at 200,000 cases"
+     "$(peak_kb "$out/random-200k.txt") KB at 200,000 cases (target <= 2048, flat)"
