@@ -537,7 +537,7 @@ int main()
         for (int k = 0; k < n; k++)
             subtract(in[k]);
         put(middle);
-        for (int k = n - 1; k >= 0; k--)
+        for (int k = n; k-- > 0;)  // n - 1 would overflow for the most negative count
             add(out[k]);
         put(ending);
 
