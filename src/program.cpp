@@ -537,8 +537,8 @@ int main()
         for (int k = 0; k < n; k++)
             subtract(in[k]);
         put(middle);
-        for (int k = n; k-- > 0;)  // n - 1 would overflow for the most negative count
-            add(out[k]);
+        for (int k = n; k > 0; k--)  // k - 1 inside: n - 1 overflows for the most negative count
+            add(out[k - 1]);
         put(ending);
 
         if (op - obuf >= out_flush)
