@@ -45,9 +45,9 @@ constexpr char ending[] = "END\n\n";
 #undef PASS
 
 constexpr int int_chars = 11;  // "-2147483648"
-constexpr int match_max = sizeof match_head - 1 + int_chars + sizeof match_tail - 1;
-constexpr int add_max = sizeof add_head - 1 + int_chars + sizeof add_tail - 1;
-constexpr int case_max = capacity * (match_max + add_max) + sizeof middle - 1 + sizeof ending - 1;
+constexpr size_t match_max = sizeof match_head - 1 + int_chars + sizeof match_tail - 1;
+constexpr size_t add_max = sizeof add_head - 1 + int_chars + sizeof add_tail - 1;
+constexpr size_t case_max = size_t{capacity} * (match_max + add_max) + sizeof middle - 1 + sizeof ending - 1;
 
 // Output goes out in writes of out_flush bytes, checked after each whole
 // case; the slack above it holds the largest case.  Measured on the 200,000
@@ -107,7 +107,7 @@ inline void put_int(int v)
     unsigned long long x = low / 10000 | static_cast<unsigned long long>(low % 10000) << 32;
     unsigned long long q = (x * 10486) >> 20 & 0x0000007f0000007full;  // lane / 100, lane < 10^4
     x = q | (x - q * 100) << 16;
-    q = (x * 103) >> 10 & 0x000f000f000f000full;                      // lane / 10, lane < 100
+    q = (x * 103) >> 10 & 0x000f000f000f000full;  // lane / 10, lane < 100
     x = (q | (x - q * 10) << 8) + '0' * ones;
 
     if (high == 0) {
@@ -115,7 +115,7 @@ inline void put_int(int v)
         int bits = 32 - __builtin_clz(nonzero);
         int t = bits * 1233 >> 12;  // floor(bits * log10(2))
         int len = t + (nonzero >= pow10[t]);
-        x >>= 8 * (8 - len);        // drop the leading zeros
+        x >>= 8 * (8 - len);  // drop the leading zeros
         std::memcpy(op, &x, 8);
         op += len;
     } else {
@@ -274,7 +274,7 @@ bool more()
     }
     if (feeds > 0) {
         lines_before += feeds;
-        auto *last = static_cast<const unsigned char *>(memrchr(ibuf, '\n', ilen));
+        const auto *last = static_cast<const unsigned char *>(memrchr(ibuf, '\n', ilen));
         line_before = consumed + static_cast<size_t>(last - ibuf) + 1;
     }
     consumed += ilen;
@@ -431,7 +431,8 @@ inline int digit_run(const unsigned char *p, unsigned long long &value)
     std::memcpy(&w, p, 8);
     // A byte is a digit when its high nibble is 3, before and after adding 6.
     // A carry from a byte above 0xf9 only reaches bytes after it.
-    unsigned long long odd = ((w & 0xf0 * ones) ^ 0x30 * ones) | (((w + 6 * ones) & 0xf0 * ones) ^ 0x30 * ones);
+    unsigned long long odd =
+        ((w & 0xf0 * ones) ^ 0x30 * ones) | (((w + 6 * ones) & 0xf0 * ones) ^ 0x30 * ones);
     int len = odd ? __builtin_ctzll(odd) / 8 : 8;
     if (len == 0) {
         value = 0;
@@ -489,7 +490,8 @@ int number(role r, int pair_no)
         unsigned d9 = p[9] - '0';
         unsigned has8 = d8 < 10;
         unsigned has9 = has8 & (d9 < 10);
-        mag = mag * scale[has8 + has9] + (d8 & (0u - has8)) * scale[has9] + (d9 & (0u - has9));
+        mag = mag * scale[has8 + has9] + static_cast<unsigned long long>(d8 & (0u - has8)) * scale[has9] +
+              (d9 & (0u - has9));
         len += static_cast<int>(has8 + has9);
     }
     p += len;

@@ -26,9 +26,15 @@ struct row {
     std::string err;
 };
 
-void PrintTo(const row &r, std::ostream *os) { *os << r.name; }
+void PrintTo(const row &r, std::ostream *os)
+{
+    *os << r.name;
+}
 
-std::string name_of(const testing::TestParamInfo<row> &info) { return info.param.name; }
+std::string name_of(const testing::TestParamInfo<row> &info)
+{
+    return info.param.name;
+}
 
 const std::string p57 = program_5_7;
 const std::string two = program({{3, 30}, {4, 40}});
@@ -77,8 +83,7 @@ std::string eleven_in()
 INSTANTIATE_TEST_SUITE_P(
     streams, layout,
     testing::Values(
-        row{"only_zero", "0", "", 0, ""},
-        row{"one_pair_5_7", "1 5 7 0", p57, 0, ""},
+        row{"only_zero", "0", "", 0, ""}, row{"one_pair_5_7", "1 5 7 0", p57, 0, ""},
         row{"two_pairs", "2 3 30 4 40 0", two, 0, ""},
         row{"two_cases", "1 5 7 2 3 30 4 40 0\n", p57 + two, 0, ""},
         row{"negative_count_is_empty_case", "-1 0", empty_program, 0, ""},
@@ -97,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         row{"crlf_line_ends", "2\r\n3 30\r\n4 40\r\n0\r\n", two, 0, ""},
         row{"tabs_vertical_tabs_form_feeds", "\t2\v3\f30\r4\t\t40 \n0", two, 0, ""},
         row{"signs_and_leading_zeros", "+2 +003 0030 4 +40 -0", two, 0, ""},
-        row{"leading_zeros_at_the_limits", "1 -0002147483648 +0002147483647 00", 
+        row{"leading_zeros_at_the_limits", "1 -0002147483648 +0002147483647 00",
             program({{-2147483648LL, 2147483647}}), 0, ""},
         // Nothing after the terminating count is read.
         row{"garbage_after_zero_is_not_read", "1 5 7 0 x 99999999999 12abc", p57, 0, ""},
@@ -180,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
     streams, faults,
     testing::Values(
         // End of input before the terminating 0.
-        row{"empty_input", "", "", 1, e + "1:1: expected an integer for the count of case 1, found end of input\n"},
+        row{"empty_input", "", "", 1,
+            e + "1:1: expected an integer for the count of case 1, found end of input\n"},
         row{"only_white_space", " \n\t", "", 1,
             e + "2:2: expected an integer for the count of case 1, found end of input\n"},
         row{"ends_between_cases", "1 5 7\n", p57, 1,
@@ -190,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         row{"ends_inside_a_pair", "1 5 7 2 3 30 4", p57, 1,
             e + "1:15: expected an integer for the output of pair 2 of case 2, found end of input\n"},
         // Counts beyond the tables.
-        row{"count_12", "1 5 7\n12 1 2", p57, 1, e + "2:1: expected at most 11 pairs in case 2, found a count of 12\n"},
+        row{"count_12", "1 5 7\n12 1 2", p57, 1,
+            e + "2:1: expected at most 11 pairs in case 2, found a count of 12\n"},
         row{"count_int_max", "2147483647", "", 1,
             e + "1:1: expected at most 11 pairs in case 1, found a count of 2147483647\n"},
         // Tokens that are not integers.
@@ -203,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
         row{"lone_plus", "+", "", 1, e + "1:1: expected an integer for the count of case 1, found \"+\"\n"},
         row{"sign_glued_to_number", "2 1-2 3 4", "", 1,
             e + "1:3: expected an integer for the input of pair 1 of case 1, found \"1-2\"\n"},
-        row{"two_signs", "--1", "", 1, e + "1:1: expected an integer for the count of case 1, found \"--1\"\n"},
+        row{"two_signs", "--1", "", 1,
+            e + "1:1: expected an integer for the count of case 1, found \"--1\"\n"},
         row{"decimal_point", "1 1.5 2", "", 1,
             e + "1:3: expected an integer for the input of pair 1 of case 1, found \"1.5\"\n"},
         row{"arabic_indic_digit", "1 \xd9\xa1 2", "", 1,

@@ -9,16 +9,23 @@
 
 namespace stackgen_test {
 
-inline const std::string program_5_7 =
-    "DUP\nNUM 5\nSUB\nDUP\nMUL\n"
-    "NUM 1\nADD\nNUM 2\nDIV\n" "NUM 1\nADD\nNUM 2\nDIV\n" "NUM 1\nADD\nNUM 2\nDIV\n"
-    "NUM 1\nADD\nNUM 2\nDIV\n" "NUM 1\nADD\nNUM 2\nDIV\n" "NUM 1\nADD\nNUM 2\nDIV\n"
-    "NUM 1\nADD\nNUM 2\nDIV\n" "NUM 1\nADD\nNUM 2\nDIV\n" "NUM 1\nADD\nNUM 2\nDIV\n"
-    "NUM 1\nADD\nNUM 2\nDIV\n" "NUM 1\nADD\nNUM 2\nDIV\n" "NUM 1\nADD\nNUM 2\nDIV\n"
-    "NUM 1\nSWP\nSUB\nSWP\n"
-    "POP\nNUM 0\n"
-    "SWP\nNUM 7\nMUL\nADD\n"
-    "END\n\n";
+inline const std::string program_5_7 = "DUP\nNUM 5\nSUB\nDUP\nMUL\n"
+                                       "NUM 1\nADD\nNUM 2\nDIV\n"
+                                       "NUM 1\nADD\nNUM 2\nDIV\n"
+                                       "NUM 1\nADD\nNUM 2\nDIV\n"
+                                       "NUM 1\nADD\nNUM 2\nDIV\n"
+                                       "NUM 1\nADD\nNUM 2\nDIV\n"
+                                       "NUM 1\nADD\nNUM 2\nDIV\n"
+                                       "NUM 1\nADD\nNUM 2\nDIV\n"
+                                       "NUM 1\nADD\nNUM 2\nDIV\n"
+                                       "NUM 1\nADD\nNUM 2\nDIV\n"
+                                       "NUM 1\nADD\nNUM 2\nDIV\n"
+                                       "NUM 1\nADD\nNUM 2\nDIV\n"
+                                       "NUM 1\nADD\nNUM 2\nDIV\n"
+                                       "NUM 1\nSWP\nSUB\nSWP\n"
+                                       "POP\nNUM 0\n"
+                                       "SWP\nNUM 7\nMUL\nADD\n"
+                                       "END\n\n";
 
 using pairs = std::vector<std::pair<long long, long long>>;
 

@@ -94,7 +94,9 @@ expectation model(const std::string &s)
 
 std::string valid_stream(std::mt19937_64 &rng)
 {
-    auto pick = [&](long long lo, long long hi) { return std::uniform_int_distribution<long long>(lo, hi)(rng); };
+    auto pick = [&](long long lo, long long hi) {
+        return std::uniform_int_distribution<long long>(lo, hi)(rng);
+    };
     const char *gaps[] = {" ", "\n", "\t", "\r\n", "  ", "\v", "\f"};
     auto gap = [&] { return std::string(gaps[pick(0, 6)]); };
     auto value = [&] {
@@ -121,7 +123,8 @@ std::string valid_stream(std::mt19937_64 &rng)
 // Cuts the stream, or puts a byte over, before or instead of one of its own.
 std::string corrupt(std::string s, std::mt19937_64 &rng)
 {
-    static const char bytes[] = {' ', '\n', '\t', '\r', '\v', '\f', '0', '1', '9', '-', '+', 'x', '\0', '\xff', '.'};
+    static const char bytes[] = {' ', '\n', '\t', '\r', '\v', '\f',   '0', '1',
+                                 '9', '-',  '+',  'x',  '\0', '\xff', '.'};
     std::size_t at = std::uniform_int_distribution<std::size_t>(0, s.size())(rng);
     char b = bytes[std::uniform_int_distribution<int>(0, sizeof bytes - 1)(rng)];
     switch (std::uniform_int_distribution<int>(0, 3)(rng)) {

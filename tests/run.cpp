@@ -49,15 +49,9 @@ result run_path(const char *in_path, sink where, int seconds)
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, in_path, O_RDONLY, 0);
     switch (where) {
-    case sink::file:
-        posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_TRUNC, 0);
-        break;
-    case sink::dev_full:
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0);
-        break;
-    case sink::closed:
-        posix_spawn_file_actions_addclose(&fa, 1);
-        break;
+    case sink::file: posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_TRUNC, 0); break;
+    case sink::dev_full: posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0); break;
+    case sink::closed: posix_spawn_file_actions_addclose(&fa, 1); break;
     }
     posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_TRUNC, 0);
 

@@ -11,8 +11,8 @@ enum class sink { file, dev_full, closed };
 struct result {
     std::string out;
     std::string err;
-    int status = -1;      // exit status, or -1 when killed by a signal
-    int signal = 0;       // the signal that ended it, if any
+    int status = -1;  // exit status, or -1 when killed by a signal
+    int signal = 0;   // the signal that ended it, if any
     bool timed_out = false;
 };
 

@@ -36,9 +36,9 @@ std::string parse(const std::string &text, std::vector<instr> &prog)
             return "line without line feed";
         std::string l = text.substr(at, nl - at);
         at = nl + 1;
-        static const std::pair<const char *, op> words[] = {{"POP", op::pop}, {"DUP", op::dup}, {"SWP", op::swp},
-                                                            {"ADD", op::add}, {"SUB", op::sub}, {"MUL", op::mul},
-                                                            {"DIV", op::div}, {"END", op::end}};
+        static const std::pair<const char *, op> words[] = {
+            {"POP", op::pop}, {"DUP", op::dup}, {"SWP", op::swp}, {"ADD", op::add},
+            {"SUB", op::sub}, {"MUL", op::mul}, {"DIV", op::div}, {"END", op::end}};
         bool found = false;
         for (auto &w : words)
             if (l == w.first) {
@@ -130,7 +130,9 @@ outcome execute(const std::vector<instr> &prog, long long x)
 TEST(semantics, programs_compute_their_tables)
 {
     std::mt19937_64 rng(20261215);
-    auto pick = [&](long long lo, long long hi) { return std::uniform_int_distribution<long long>(lo, hi)(rng); };
+    auto pick = [&](long long lo, long long hi) {
+        return std::uniform_int_distribution<long long>(lo, hi)(rng);
+    };
 
     struct table {
         std::vector<long long> in, out;
