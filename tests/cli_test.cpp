@@ -253,14 +253,16 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // Failures outside the input.
 
+// A stream of `cases` cases of 11 pairs each: about 3.4 KB of output a case.
+std::string full_cases(int cases)
+{
+    return repeat("11 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 10 10 11 11\n", cases) + "0\n";
+}
+
 TEST(write_failure, full_device_ends_with_status_1_without_hanging)
 {
     // Enough output for several full buffers, then a small stream too.
-    std::string big;
-    for (int i = 0; i < 4000; i++)
-        big += "11 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 10 10 11 11\n";
-    big += "0\n";
-    for (const std::string &in : {big, std::string("1 5 7 0")}) {
+    for (const std::string &in : {full_cases(4000), std::string("1 5 7 0")}) {
         result r = run(in, sink::dev_full, 10);
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, 1);
@@ -292,10 +294,7 @@ TEST(read_failure, directory_on_stdin)
 
 TEST(closed_pipe, reader_that_stops_early_ends_it_by_sigpipe)
 {
-    std::string big;
-    for (int i = 0; i < 20000; i++)
-        big += "11 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 10 10 11 11\n";
-    big += "0\n";
+    std::string big = full_cases(20000);
     int in[2];
     int out[2];
     ASSERT_EQ(pipe(in), 0);
