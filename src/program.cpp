@@ -339,6 +339,17 @@ void eput_role(role r, int pair_no)
     eput_num(case_no);
 }
 
+// Starts the diagnostic for a bad token or the end of input at offset `at`:
+// what was expected, for which integer of the stream, and ", found ".
+void fail_expected(unsigned long long at, const char *expected, role r, int pair_no)
+{
+    fail_at(at);
+    eput(expected);
+    eput(" for ");
+    eput_role(r, pair_no);
+    eput(", found ");
+}
+
 // A bad token is shown quoted, escaped so that any byte prints safely, and
 // cut to its first `shown` bytes, marked by "..." after the quote.  A token
 // that is plainly not an integer is read no further than that, so a binary
@@ -402,19 +413,10 @@ int slow_token(role r, int pair_no)
             break;
     } while (more());
 
-    if (bad || !digits) {
-        fail_at(tok_at);
-        eput("an integer for ");
-        eput_role(r, pair_no);
-        eput(", found ");
-        eput_token(len);
-        fail_line();
-    }
-    if (mag > (neg ? 2147483648ull : 2147483647ull)) {
-        fail_at(tok_at);
-        eput("an integer from -2147483648 to 2147483647 for ");
-        eput_role(r, pair_no);
-        eput(", found ");
+    bool integer = digits && !bad;
+    if (!integer || mag > (neg ? 2147483648ull : 2147483647ull)) {
+        fail_expected(tok_at, integer ? "an integer from -2147483648 to 2147483647" : "an integer", r,
+                      pair_no);
         eput_token(len);
         fail_line();
     }
@@ -464,10 +466,8 @@ int number(role r, int pair_no)
             break;
         ipos = ilen;
         if (!more()) {
-            fail_at(consumed + ipos);
-            eput("an integer for ");
-            eput_role(r, pair_no);
-            eput(", found end of input");
+            fail_expected(consumed + ipos, "an integer", r, pair_no);
+            eput("end of input");
             fail_line();
         }
         p = ibuf + ipos;
