@@ -4,9 +4,9 @@
 //
 // The output is about 30 bytes per input byte, so the write path is the hot
 // path: every case is assembled in one buffer from precomputed block text and
-// branch-free decimal digits, and the buffer goes out in large writes.  Input is read in
-// blocks and parsed by hand so that every bad token can be reported with its
-// line and column and no value ever wraps.
+// branch-free decimal digits, and the buffer goes out in large writes.  Input
+// is read in blocks and parsed by hand so that every bad token can be
+// reported with its line and column and no value ever wraps.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -254,6 +254,27 @@ bool space(unsigned char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Adds the line feeds in ibuf[0, n) to `lines` and moves `start` just past
+// the last of them.  Counted apart from finding the last one so that the
+// count vectorizes, in byte-wide counters over runs of 255: with one wide
+// counter GCC spent more instructions widening lanes than comparing bytes.
+void count_lines(size_t n, unsigned long long &lines, unsigned long long &start)
+{
+    size_t feeds = 0;
+    for (size_t i = 0; i < n;) {
+        size_t end = n - i > 255 ? i + 255 : n;
+        unsigned char run = 0;
+        for (; i < end; i++)
+            run = static_cast<unsigned char>(run + (ibuf[i] == '\n'));
+        feeds += run;
+    }
+    if (feeds > 0) {
+        lines += feeds;
+        const auto *last = static_cast<const unsigned char *>(memrchr(ibuf, '\n', n));
+        start = consumed + static_cast<size_t>(last - ibuf) + 1;
+    }
+}
+
 // Makes ibuf[ipos] the next input byte; false at end of input.
 bool more()
 {
@@ -261,22 +282,7 @@ bool more()
         return true;
     if (ieof)
         return false;
-    // Counted apart from finding the last one so that the count vectorizes,
-    // in byte-wide counters over runs of 255: with one wide counter GCC
-    // spent more instructions widening lanes than comparing bytes.
-    size_t feeds = 0;
-    for (size_t i = 0; i < ilen;) {
-        size_t end = ilen - i > 255 ? i + 255 : ilen;
-        unsigned char run = 0;
-        for (; i < end; i++)
-            run = static_cast<unsigned char>(run + (ibuf[i] == '\n'));
-        feeds += run;
-    }
-    if (feeds > 0) {
-        lines_before += feeds;
-        const auto *last = static_cast<const unsigned char *>(memrchr(ibuf, '\n', ilen));
-        line_before = consumed + static_cast<size_t>(last - ibuf) + 1;
-    }
+    count_lines(ilen, lines_before, line_before);
     consumed += ilen;
     ipos = ilen = 0;
     ibuf[0] = 0;  // the sentinel, also when the read below finds the end
@@ -312,12 +318,7 @@ void fail_at(unsigned long long at)
 {
     unsigned long long at_line = lines_before + 1;
     unsigned long long at_start = line_before;
-    for (unsigned long long i = 0; i + consumed < at; i++) {
-        if (ibuf[i] == '\n') {
-            at_line++;
-            at_start = consumed + i + 1;
-        }
-    }
+    count_lines(at > consumed ? static_cast<size_t>(at - consumed) : 0, at_line, at_start);
     flush();
     ep = ebuf;
     eput("stackgen: <stdin>:");
