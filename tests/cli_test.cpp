@@ -80,10 +80,13 @@ std::string eleven_in()
     return s + " 0";
 }
 
+// Tables keep one row a line; clang-format would pack short rows together.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     streams, layout,
     testing::Values(
-        row{"only_zero", "0", "", 0, ""}, row{"one_pair_5_7", "1 5 7 0", p57, 0, ""},
+        row{"only_zero", "0", "", 0, ""},
+        row{"one_pair_5_7", "1 5 7 0", p57, 0, ""},
         row{"two_pairs", "2 3 30 4 40 0", two, 0, ""},
         row{"two_cases", "1 5 7 2 3 30 4 40 0\n", p57 + two, 0, ""},
         row{"negative_count_is_empty_case", "-1 0", empty_program, 0, ""},
@@ -112,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         row{"pairs_across_block_boundaries", std::string(65530, '\n') + "1 -1234567890 1234567890\n0",
             program({{-1234567890, 1234567890}}), 0, ""}),
     name_of);
+// clang-format on
 
 TEST(layout_sizes, line_counts_and_bytes)
 {
@@ -181,6 +185,8 @@ TEST_P(faults, reported_once_with_earlier_cases_intact)
     EXPECT_EQ(got.status, r.status);
 }
 
+// Tables keep one row a line; clang-format would pack short rows together.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     streams, faults,
     testing::Values(
@@ -249,6 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
             e + "1:3: expected an integer for the input of pair 1 of case 1, found "
                 "\"77777777777777777777777777777777\"...\n"}),
     name_of);
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Failures outside the input.
