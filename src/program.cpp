@@ -25,6 +25,35 @@ constexpr int capacity = 11;
 int in[capacity];
 int out[capacity];
 
+// Words of text are moved 8 bytes at a time in little-endian order: the
+// first byte of text is the lowest byte of the word.  A big-endian machine
+// swaps on load and store (one instruction, lrvg and strvg on s390x); on a
+// little-endian one the swap compiles away.  memcpy keeps any alignment.
+constexpr bool big_endian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+
+inline unsigned long long load_le64(const unsigned char *p)
+{
+    unsigned long long w;
+    std::memcpy(&w, p, 8);
+    if constexpr (big_endian)
+        w = __builtin_bswap64(w);
+    return w;
+}
+
+inline void store_le64(char *p, unsigned long long w)
+{
+    if constexpr (big_endian)
+        w = __builtin_bswap64(w);
+    std::memcpy(p, &w, 8);
+}
+
+inline void store_le16(char *p, unsigned short w)
+{
+    if constexpr (big_endian)
+        w = __builtin_bswap16(w);
+    std::memcpy(p, &w, 2);
+}
+
 // ---------------------------------------------------------------------------
 // Output
 
@@ -116,7 +145,7 @@ inline void put_int(int v)
         int t = bits * 1233 >> 12;  // floor(bits * log10(2))
         int len = t + (nonzero >= pow10[t]);
         x >>= 8 * (8 - len);  // drop the leading zeros
-        std::memcpy(op, &x, 8);
+        store_le64(op, x);
         op += len;
     } else {
         // One or two leading digits, chosen by a shift: GCC compiles the
@@ -124,9 +153,8 @@ inline void put_int(int v)
         // second byte stored is overwritten by the low digits.
         int wide = 1 + (high >= 10);
         unsigned two = ('0' + high / 10) | ('0' + high % 10) << 8;
-        auto lead = static_cast<unsigned short>(two >> (16 - 8 * wide));
-        std::memcpy(op, &lead, 2);
-        std::memcpy(op + wide, &x, 8);
+        store_le16(op, static_cast<unsigned short>(two >> (16 - 8 * wide)));
+        store_le64(op + wide, x);
         op += wide + 8;
     }
 }
@@ -430,8 +458,7 @@ int slow_token(role r, int pair_no)
 inline int digit_run(const unsigned char *p, unsigned long long &value)
 {
     constexpr unsigned long long ones = 0x0101010101010101ull;
-    unsigned long long w;
-    std::memcpy(&w, p, 8);
+    unsigned long long w = load_le64(p);
     // A byte is a digit when its high nibble is 3, before and after adding 6.
     // A carry from a byte above 0xf9 only reaches bytes after it.
     unsigned long long odd =
