@@ -303,7 +303,14 @@ void count_lines(size_t n, unsigned long long &lines, unsigned long long &start)
     }
 }
 
-// Makes ibuf[ipos] the next input byte; false at end of input.
+// Makes ibuf[ipos] the next input byte; false at end of input, after which
+// standard input is never read again (a terminal's end of input is final).
+//
+// Before it waits for input, the whole programs in the buffer go out, so a
+// user at a terminal or a driver that writes one case and waits for its
+// program gets it; a file, or a pipe that already holds data, costs one
+// poll per block and no write.  A non-blocking descriptor is waited on with
+// poll, as on output.
 bool more()
 {
     if (ipos < ilen)
@@ -314,6 +321,9 @@ bool more()
     consumed += ilen;
     ipos = ilen = 0;
     ibuf[0] = 0;  // the sentinel, also when the read below finds the end
+    pollfd p = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) == 0)
+        flush();
     for (;;) {
         ssize_t n = read(STDIN_FILENO, ibuf, in_block);
         if (n > 0) {
@@ -325,7 +335,10 @@ bool more()
             ieof = true;
             return false;
         }
-        if (errno != EINTR) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            flush();
+            poll(&p, 1, -1);
+        } else if (errno != EINTR) {
             int err = errno;
             flush();
             fail_errno("read error", err);
@@ -437,8 +450,11 @@ int slow_token(role r, int pair_no)
         }
         len++;
         ipos++;
-        // A non-digit settles the verdict; read only what the message shows.
-        if (bad && len > shown)
+        // A non-digit, or digits past the range (a digit more only adds to
+        // them), settle the verdict: read only what the message shows, so an
+        // endless token fails as soon as it is certain.  Leading zeros settle
+        // nothing and are read on.
+        if ((bad || mag > 2147483648ull) && len > shown)
             break;
     } while (more());
 
