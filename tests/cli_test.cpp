@@ -42,14 +42,6 @@ const std::string three = program({{101, 1001}, {102, 1002}, {103, 1003}});
 const std::string e = "stackgen: <stdin>:";
 const std::string five_thousand(5000, '7');
 
-std::string repeat(const std::string &s, int n)
-{
-    std::string r;
-    for (int i = 0; i < n; i++)
-        r += s;
-    return r;
-}
-
 // ---------------------------------------------------------------------------
 // Streams that are well formed: layout and spelling.
 
@@ -59,7 +51,7 @@ TEST_P(layout, output_matches)
 {
     const row &r = GetParam();
     result got = run(r.in);
-    EXPECT_EQ(got.out, r.out);
+    EXPECT_TRUE(same_bytes(got.out, r.out));
     EXPECT_EQ(got.err, r.err);
     EXPECT_EQ(got.status, r.status);
 }
@@ -113,7 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Input is read in 64 KiB blocks; tokens that straddle one.
         row{"count_across_a_block_boundary", std::string(65532, ' ') + "-1234567 0", empty_program, 0, ""},
         row{"pairs_across_block_boundaries", std::string(65530, '\n') + "1 -1234567890 1234567890\n0",
-            program({{-1234567890, 1234567890}}), 0, ""}),
+            program({{-1234567890, 1234567890}}), 0, ""},
+        // Ten digits with leading zeros take the fast path's ninth and tenth
+        // digit steps; longer runs of zeros go the slow way and are read on.
+        row{"ten_digits_with_leading_zeros", "1 0000000123 -0000000005 0000000000",
+            program({{123, -5}}), 0, ""},
+        row{"nine_digits_with_leading_zeros", "1 000000012 +000000001 0", program({{12, 1}}), 0, ""},
+        row{"long_run_of_leading_zeros", "1 " + std::string(40, '0') + "5 -" + std::string(5000, '0') + "7 0",
+            program({{5, -7}}), 0, ""}),
     name_of);
 // clang-format on
 
@@ -152,7 +151,7 @@ TEST(layout_numbers, values_at_every_digit_boundary)
     }
     result r = run(in + "0\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, want);
+    EXPECT_TRUE(same_bytes(r.out, want));
 }
 
 TEST(layout_order, match_blocks_in_table_order_accumulate_in_reverse)
@@ -180,7 +179,7 @@ TEST_P(faults, reported_once_with_earlier_cases_intact)
 {
     const row &r = GetParam();
     result got = run(r.in);
-    EXPECT_EQ(got.out, r.out);
+    EXPECT_TRUE(same_bytes(got.out, r.out));
     EXPECT_EQ(got.err, r.err);
     EXPECT_EQ(got.status, r.status);
 }
@@ -251,20 +250,68 @@ INSTANTIATE_TEST_SUITE_P(
             e + "65531:5: expected an integer for the input of pair 1 of case 1, found \"123456789x\"\n"},
         row{"end_of_input_after_many_blocks", std::string(70000, '\n') + "  1 5", "", 1,
             e + "70001:6: expected an integer for the output of pair 1 of case 1, found end of input\n"},
-        row{"long_digits_then_letter", "1 " + five_thousand + "x", "", 1,
+        row{"digits_then_letter_then_endless_digits", "1 " + std::string(20, '7') + "x" + five_thousand, "", 1,
             e + "1:3: expected an integer for the input of pair 1 of case 1, found "
-                "\"77777777777777777777777777777777\"...\n"}),
+                "\"77777777777777777777x77777777777\"...\n"},
+        // Once the digits are past the range and past what the message
+        // shows, nothing after them can make the token valid.
+        row{"digits_past_the_range_then_letter", "1 " + five_thousand + "x", "", 1,
+            e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
+                "found \"77777777777777777777777777777777\"...\n"},
+        row{"leading_zeros_then_too_many_digits", "1 " + std::string(40, '0') + "2147483648", "", 1,
+            e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
+                "found \"00000000000000000000000000000000\"...\n"},
+        // Bytes right next to the accepted ranges: ':' follows '9', '/'
+        // precedes '0', 0x0e follows carriage return and 0x08 precedes tab.
+        // Inside and at the end of tokens whose digits end at each step of
+        // the fast path (up to 8 at once, then the 9th and 10th).
+        row{"colon_after_one_digit", "1:", "", 1, e + "1:1: expected an integer for the count of case 1, found \"1:\"\n"},
+        row{"colon_after_eight_digits", "1 5 7 12345678: 0", p57, 1,
+            e + "1:7: expected an integer for the count of case 2, found \"12345678:\"\n"},
+        row{"colon_after_nine_digits", "123456789:", "", 1,
+            e + "1:1: expected an integer for the count of case 1, found \"123456789:\"\n"},
+        row{"colon_after_ten_digits", "1 1234567890: 0", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"1234567890:\"\n"},
+        row{"colon_inside_eight_digits", "1 5 1234:678", "", 1,
+            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"1234:678\"\n"},
+        row{"colon_as_ninth_byte_of_ten", "1 12345678:0", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"12345678:0\"\n"},
+        row{"colon_as_tenth_byte_of_eleven", "1 123456789:0", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"123456789:0\"\n"},
+        row{"slash_before_digits", "/1", "", 1, e + "1:1: expected an integer for the count of case 1, found \"/1\"\n"},
+        row{"slash_after_nine_digits", "123456789/", "", 1,
+            e + "1:1: expected an integer for the count of case 1, found \"123456789/\"\n"},
+        row{"shift_out_after_eight_digits", "12345678\x0e 0", "", 1,
+            e + "1:1: expected an integer for the count of case 1, found \"12345678\\x0e\"\n"},
+        row{"shift_out_after_ten_digits", "1 -1234567890\x0e", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"-1234567890\\x0e\"\n"},
+        row{"shift_out_between_integers", "1\x0e" "5 7 0", "", 1,
+            e + "1:1: expected an integer for the count of case 1, found \"1\\x0e" "5\"\n"},
+        row{"backspace_after_nine_digits", "1 5 7 123456789\x08", p57, 1,
+            e + "1:7: expected an integer for the count of case 2, found \"123456789\\x08\"\n"},
+        row{"shift_out_alone", "1 5\x0e", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"5\\x0e\"\n"},
+        row{"del_in_a_shown_token", "1 5 7\x7f", "", 1,
+            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"7\\x7f\"\n"},
+        // The same bytes where a token is split across two 64 KiB reads.
+        row{"colon_first_in_the_next_block", std::string(65532, ' ') + "1234:", "", 1,
+            e + "1:65533: expected an integer for the count of case 1, found \"1234:\"\n"},
+        row{"shift_out_first_in_the_next_block", std::string(65531, '\n') + "12345\x0e", "", 1,
+            e + "65532:1: expected an integer for the count of case 1, found \"12345\\x0e\"\n"},
+        row{"colon_after_eight_digits_across_blocks", std::string(65530, ' ') + "12345678:", "", 1,
+            e + "1:65531: expected an integer for the count of case 1, found \"12345678:\"\n"},
+        // The cut is at 32 bytes: a token of exactly 32 is shown whole.
+        row{"bad_token_of_32_bytes", std::string(31, 'y') + "z", "", 1,
+            e + "1:1: expected an integer for the count of case 1, found \"" + std::string(31, 'y') + "z\"\n"},
+        row{"bad_token_of_33_bytes", std::string(32, 'y') + "z", "", 1,
+            e + "1:1: expected an integer for the count of case 1, found \"" + std::string(32, 'y') + "\"...\n"},
+        row{"escaped_bytes_do_not_shorten_the_cut", std::string(32, '\x7f') + "x", "", 1,
+            e + "1:1: expected an integer for the count of case 1, found \"" + repeat("\\x7f", 32) + "\"...\n"}),
     name_of);
 // clang-format on
 
 // ---------------------------------------------------------------------------
 // Failures outside the input.
-
-// A stream of `cases` cases of 11 pairs each: about 3.4 KB of output a case.
-std::string full_cases(int cases)
-{
-    return repeat("11 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 10 10 11 11\n", cases) + "0\n";
-}
 
 TEST(write_failure, full_device_ends_with_status_1_without_hanging)
 {
@@ -306,19 +353,7 @@ TEST(closed_pipe, reader_that_stops_early_ends_it_by_sigpipe)
     int out[2];
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(out), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGPIPE, SIG_DFL);
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[0]);
-        close(in[1]);
-        close(out[0]);
-        close(out[1]);
-        execl(STACKGEN_PATH, STACKGEN_PATH, static_cast<char *>(nullptr));
-        _exit(127);
-    }
+    pid_t pid = spawn(in[0], out[1], 2);
     close(in[0]);
     close(out[1]);
     char buf[100];
@@ -343,11 +378,10 @@ TEST(closed_pipe, reader_that_stops_early_ends_it_by_sigpipe)
     close(in[1]);
     ASSERT_GT(read(out[0], buf, sizeof buf), 0);
     close(out[0]);
-    int ws = 0;
-    waitpid(pid, &ws, 0);
+    result r;
+    wait_for(pid, 20, r);
     waitpid(feeder, nullptr, 0);
-    ASSERT_TRUE(WIFSIGNALED(ws));
-    EXPECT_EQ(WTERMSIG(ws), SIGPIPE);
+    EXPECT_EQ(r.signal, SIGPIPE);
 }
 
 }  // namespace

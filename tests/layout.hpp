@@ -53,4 +53,28 @@ inline std::string program(const pairs &table)
 
 inline const std::string empty_program = "POP\nNUM 0\nEND\n\n";
 
+inline std::string repeat(const std::string &s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; i++)
+        r += s;
+    return r;
+}
+
+// A stream of `cases` cases of 11 pairs each, (1, 1) to (11, 11), and the
+// closing 0: about 3.4 KB of output a case.
+inline std::string full_cases(int cases)
+{
+    return repeat("11 1 1 2 2 3 3 4 4 5 5 6 6 7 7 8 8 9 9 10 10 11 11\n", cases) + "0\n";
+}
+
+// What full_cases(cases) must give.
+inline std::string full_programs(int cases)
+{
+    pairs t;
+    for (int k = 1; k <= 11; k++)
+        t.push_back({k, k});
+    return repeat(program(t), cases);
+}
+
 }  // namespace stackgen_test

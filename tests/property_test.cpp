@@ -92,7 +92,8 @@ expectation model(const std::string &s)
     return e;
 }
 
-std::string valid_stream(std::mt19937_64 &rng)
+// `cases` random cases, without the closing 0.
+std::string some_cases(std::mt19937_64 &rng, int cases)
 {
     auto pick = [&](long long lo, long long hi) {
         return std::uniform_int_distribution<long long>(lo, hi)(rng);
@@ -108,7 +109,6 @@ std::string valid_stream(std::mt19937_64 &rng)
         }
     };
     std::string s;
-    int cases = static_cast<int>(pick(0, 6));
     for (int c = 0; c < cases; c++) {
         long long n = pick(-2, 11);
         if (n == 0)
@@ -117,7 +117,13 @@ std::string valid_stream(std::mt19937_64 &rng)
         for (long long k = 0; k < n; k++)
             s += std::to_string(value()) + gap() + std::to_string(value()) + gap();
     }
-    return s + "0" + (pick(0, 1) ? "\n" : "");
+    return s;
+}
+
+std::string valid_stream(std::mt19937_64 &rng)
+{
+    std::string s = some_cases(rng, std::uniform_int_distribution<int>(0, 6)(rng));
+    return s + "0" + (std::uniform_int_distribution<int>(0, 1)(rng) ? "\n" : "");
 }
 
 // Cuts the stream, or puts a byte over, before or instead of one of its own.
@@ -143,7 +149,7 @@ void check(const std::string &in, const std::string &label)
     ASSERT_FALSE(got.timed_out);
     ASSERT_EQ(got.signal, 0);
     EXPECT_EQ(got.status, want.status);
-    EXPECT_EQ(got.out, want.out);
+    EXPECT_TRUE(same_bytes(got.out, want.out));
     if (want.status == 0) {
         EXPECT_EQ(got.err, "");
         return;
@@ -172,6 +178,32 @@ TEST(properties, cut_or_corrupted_streams_fail_cleanly_after_whole_programs)
         if (i % 3 == 0)
             s = corrupt(s, rng);
         check(s, "corrupted");
+    }
+}
+
+// A cross-built stackgen run under an emulator must give the native build's
+// bytes, diagnostics and exit status: a few thousand random cases in one
+// stream, and a few hundred cut or corrupted streams.
+TEST(properties, emulated_build_matches_the_native_one)
+{
+    if (!emulated())
+        GTEST_SKIP() << "the build under test is the native one";
+    std::mt19937_64 rng(3);
+    std::vector<std::string> streams = {some_cases(rng, 4000) + "0\n"};
+    for (int i = 0; i < 200; i++)
+        streams.push_back(corrupt(valid_stream(rng), rng));
+    options native;
+    native.native = true;
+    for (const std::string &in : streams) {
+        result want = run(in, native);
+        result got = run(in);
+        SCOPED_TRACE("stream of " + std::to_string(in.size()) + " bytes");
+        if (&in == &streams.front()) {
+            ASSERT_EQ(want.status, 0) << want.err;
+        }
+        EXPECT_TRUE(same_bytes(got.out, want.out));
+        EXPECT_EQ(got.err, want.err);
+        EXPECT_EQ(got.status, want.status);
     }
 }
 

@@ -2,22 +2,28 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
+
+#include "under_test.hpp"
 
 extern char **environ;
 
 namespace stackgen_test {
 namespace {
+
+// A test that writes to a stackgen which has already exited must fail, not
+// end the whole test program by SIGPIPE.  Children get the default back.
+const bool sigpipe_ignored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 
 std::string temp_name(const char *tag)
 {
@@ -32,37 +38,108 @@ std::string temp_name(const char *tag)
 
 std::string slurp(const std::string &path)
 {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return "";
+    std::string s = drain(fd);
+    close(fd);
+    return s;
+}
+
+// The environment with `extra` entries replacing those of the same name.
+std::vector<std::string> environment(const std::vector<std::string> &extra)
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e != nullptr; e++) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = std::any_of(extra.begin(), extra.end(),
+                                    [&](const std::string &x) { return x.rfind(name, 0) == 0; });
+        if (!replaced)
+            env.push_back(entry);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+std::vector<char *> pointers(std::vector<std::string> &v)
+{
+    std::vector<char *> p;
+    for (auto &s : v)
+        p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+std::string escaped(const std::string &s, std::size_t at, std::size_t len)
+{
+    std::string r;
+    for (std::size_t i = at; i < s.size() && i < at + len; i++) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c == '\n') {
+            r += "\\n";
+        } else if (c >= 0x20 && c < 0x7f) {
+            r += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            r += hex;
+        }
+    }
+    return r;
 }
 
 }  // namespace
 
-result run_path(const char *in_path, sink where, int seconds)
+bool emulated()
 {
-    std::string out_path = temp_name("out");
-    std::string err_path = temp_name("err");
+    return !std::vector<std::string>(STACKGEN_EMULATOR).empty();
+}
 
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, in_path, O_RDONLY, 0);
-    switch (where) {
-    case sink::file: posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_TRUNC, 0); break;
-    case sink::dev_full: posix_spawn_file_actions_addopen(&fa, 1, "/dev/full", O_WRONLY, 0); break;
-    case sink::closed: posix_spawn_file_actions_addclose(&fa, 1); break;
+pid_t spawn(int in, int out, int err, const options &o)
+{
+    bool native = o.native;
+    std::vector<std::string> args;
+    if (!native)
+        args = STACKGEN_EMULATOR;
+    args.emplace_back(native ? STACKGEN_NATIVE_PATH : STACKGEN_PATH);
+    std::vector<std::string> env = environment(o.env);
+    std::vector<char *> argv = pointers(args);
+    std::vector<char *> envp = pointers(env);
+
+    pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid > 0)
+        return pid;
+    // The child: only async-signal-safe calls from here on.
+    for (int sig = 1; sig < NSIG; sig++)
+        signal(sig, SIG_DFL);
+    if (o.fsize_limit >= 0) {
+        rlimit lim = {static_cast<rlim_t>(o.fsize_limit), static_cast<rlim_t>(o.fsize_limit)};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        signal(SIGXFSZ, SIG_IGN);
     }
-    posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_TRUNC, 0);
+    int fds[3] = {in, out, err};
+    // Move the descriptors above 2 first, so that no dup2 clobbers another.
+    for (int &fd : fds)
+        if (fd >= 0)
+            fd = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    for (int target = 0; target < 3; target++) {
+        if (fds[target] >= 0)
+            dup2(fds[target], target);
+        else
+            close(target);
+    }
+    for (int fd = 3; fd < 1024; fd++)  // the test's other pipe ends
+        close(fd);
+    execve(argv[0], argv.data(), envp.data());
+    execvp(argv[0], argv.data());  // an emulator named without a path
+    _exit(127);
+}
 
-    char *argv[] = {const_cast<char *>(STACKGEN_PATH), nullptr};
-    pid_t pid;
-    int rc = posix_spawn(&pid, STACKGEN_PATH, &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0)
-        throw std::runtime_error("cannot start " STACKGEN_PATH);
-
-    result r;
+void wait_for(pid_t pid, int seconds, result &r)
+{
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int ws = 0;
     for (;;) {
@@ -81,6 +158,43 @@ result run_path(const char *in_path, sink where, int seconds)
         r.status = WEXITSTATUS(ws);
     else if (WIFSIGNALED(ws))
         r.signal = WTERMSIG(ws);
+}
+
+std::string drain(int fd)
+{
+    std::string s;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0)
+            s.append(buf, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            return s;
+    }
+}
+
+result run_path(const char *in_path, const options &o)
+{
+    std::string out_path = temp_name("out");
+    std::string err_path = temp_name("err");
+    int in = open(in_path, O_RDONLY | O_CLOEXEC);
+    int out = -1;
+    switch (o.where) {
+    case sink::file: out = open(out_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); break;
+    case sink::dev_full: out = open("/dev/full", O_WRONLY | O_CLOEXEC); break;
+    case sink::closed: break;
+    }
+    int err = open(err_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (in < 0 || err < 0 || (out < 0 && o.where != sink::closed))
+        throw std::runtime_error("cannot open the test's streams");
+
+    result r;
+    pid_t pid = spawn(in, out, err, o);
+    close(in);
+    close(err);
+    if (out >= 0)
+        close(out);
+    wait_for(pid, o.seconds, r);
     r.out = slurp(out_path);
     r.err = slurp(err_path);
     unlink(out_path.c_str());
@@ -88,16 +202,71 @@ result run_path(const char *in_path, sink where, int seconds)
     return r;
 }
 
-result run(const std::string &input, sink where, int seconds)
+result run_path(const char *in_path, sink where, int seconds)
+{
+    options o;
+    o.where = where;
+    o.seconds = seconds;
+    return run_path(in_path, o);
+}
+
+namespace {
+
+void write_file(const std::string &path, const std::string &input)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    for (std::size_t at = 0; at < input.size();) {
+        ssize_t n = write(fd, input.data() + at, input.size() - at);
+        if (n <= 0)
+            throw std::runtime_error("cannot write the test input");
+        at += static_cast<std::size_t>(n);
+    }
+    close(fd);
+}
+
+}  // namespace
+
+int input_file(const std::string &input)
+{
+    std::string path = temp_name("in");
+    write_file(path, input);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    unlink(path.c_str());
+    return fd;
+}
+
+result run(const std::string &input, const options &o)
 {
     std::string in_path = temp_name("in");
-    {
-        std::ofstream f(in_path, std::ios::binary);
-        f << input;
-    }
-    result r = run_path(in_path.c_str(), where, seconds);
+    write_file(in_path, input);
+    result r = run_path(in_path.c_str(), o);
     unlink(in_path.c_str());
     return r;
+}
+
+result run(const std::string &input, sink where, int seconds)
+{
+    options o;
+    o.where = where;
+    o.seconds = seconds;
+    return run(input, o);
+}
+
+testing::AssertionResult same_bytes(const std::string &got, const std::string &want)
+{
+    if (got == want)
+        return testing::AssertionSuccess();
+    auto first = static_cast<std::size_t>(
+        std::mismatch(got.begin(),
+                      got.begin() + static_cast<std::ptrdiff_t>(std::min(got.size(), want.size())),
+                      want.begin())
+            .first -
+        got.begin());
+    std::size_t from = first > 40 ? first - 40 : 0;
+    return testing::AssertionFailure()
+           << "output of " << got.size() << " bytes, expected " << want.size()
+           << "; first difference at offset " << first << "\n  got:      \"" << escaped(got, from, 80)
+           << "\"\n  expected: \"" << escaped(want, from, 80) << "\"";
 }
 
 }  // namespace stackgen_test

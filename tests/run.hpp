@@ -1,8 +1,14 @@
-// Runs the built stackgen executable as a child process with a given
-// standard input and collects what it wrote and how it ended.
+// Runs the stackgen executable under test as a child process with a given
+// standard input and collects what it wrote and how it ended.  When the
+// build names an emulator (a cross-built stackgen run under qemu-user), every
+// start goes through it.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 namespace stackgen_test {
 
@@ -16,11 +22,46 @@ struct result {
     bool timed_out = false;
 };
 
+struct options {
+    sink where = sink::file;
+    int seconds = 20;
+    std::vector<std::string> env;  // NAME=VALUE entries added to the environment
+    long long fsize_limit = -1;    // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+    bool native = false;           // run the executable built for this machine
+};
+
 // Feeds `input` to stackgen on standard input (from a file, so no pipe can
 // fill up) and waits at most `seconds` before killing it.
 result run(const std::string &input, sink where = sink::file, int seconds = 20);
+result run(const std::string &input, const options &o);
 
 // Same, with standard input opened from `path` instead.
 result run_path(const char *path, sink where = sink::file, int seconds = 20);
+result run_path(const char *path, const options &o);
+
+// True when the executable under test runs under an emulator; tests that
+// depend on the host's own libraries (the LD_PRELOAD shim) are skipped then.
+bool emulated();
+
+// Starts the executable under test with the given descriptors as its
+// standard streams (-1 leaves one closed) and the default disposition of
+// every signal; returns its pid.
+pid_t spawn(int in, int out, int err, const options &o = {});
+
+// A descriptor open for reading on a fresh, already unlinked file that holds
+// `input`.
+int input_file(const std::string &input);
+
+// Waits for `pid` at most `seconds`, then kills it; sets status, signal and
+// timed_out in `r`.
+void wait_for(pid_t pid, int seconds, result &r);
+
+// Reads `fd` to its end into a string.
+std::string drain(int fd);
+
+// Compares two outputs by size and first differing offset with a short
+// escaped excerpt of each.  gtest's own string diff takes memory quadratic in
+// the length: on two multi-megabyte outputs it once took about 20 GB.
+testing::AssertionResult same_bytes(const std::string &got, const std::string &want);
 
 }  // namespace stackgen_test

@@ -1,0 +1,469 @@
+// stackgen driven in the ways a filter is driven besides a batch file:
+// interrupted, short and refused reads and writes, a non-blocking pipe on
+// either side, a terminal, a co-process that waits for each answer, and an
+// input that never ends.  Output must be byte-exact in every one.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "layout.hpp"
+#include "run.hpp"
+#include "under_test.hpp"
+
+using namespace stackgen_test;
+
+namespace {
+
+const std::string p57 = program_5_7;
+const std::string two = program({{3, 30}, {4, 40}});
+const std::string e = "stackgen: <stdin>:";
+
+// Reads from `fd` until `want` bytes have come, the other end closes, or
+// `seconds` pass.
+std::string read_for(int fd, std::size_t want, int seconds)
+{
+    std::string got;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (got.size() < want) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char buf[4096];
+        ssize_t n = read(fd, buf, std::min(sizeof buf, want - got.size()));
+        if (n <= 0)
+            break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+void put_all(int fd, const std::string &s)
+{
+    for (std::size_t at = 0; at < s.size();) {
+        ssize_t n = write(fd, s.data() + at, s.size() - at);
+        ASSERT_GT(n, 0);
+        at += static_cast<std::size_t>(n);
+    }
+}
+
+struct pipe_ends {
+    int r = -1;
+    int w = -1;
+    pipe_ends()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) == 0) {
+            r = fds[0];
+            w = fds[1];
+        }
+    }
+    pipe_ends(const pipe_ends &) = delete;
+    pipe_ends &operator=(const pipe_ends &) = delete;
+    ~pipe_ends()
+    {
+        close_r();
+        close_w();
+    }
+    void close_r()
+    {
+        if (r >= 0)
+            close(r);
+        r = -1;
+    }
+    void close_w()
+    {
+        if (w >= 0)
+            close(w);
+        w = -1;
+    }
+};
+
+void set_nonblocking(int fd)
+{
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// ---------------------------------------------------------------------------
+// Reads and writes that an interposed C library makes interrupted, short or
+// failing (tests/shim.cpp), so every retry path of the I/O loops runs.
+
+struct shim_row {
+    const char *name;
+    std::vector<std::string> env;
+    std::string in;
+    std::string out;
+    int status;
+    std::string err;
+};
+
+void PrintTo(const shim_row &r, std::ostream *os)
+{
+    *os << r.name;
+}
+
+class shim : public testing::TestWithParam<shim_row> {};
+
+TEST_P(shim, output_stays_exact)
+{
+    if (emulated())
+        GTEST_SKIP() << "the shim is a library of this machine, not of the emulated one";
+    const shim_row &r = GetParam();
+    options o;
+    o.env = r.env;
+    o.env.push_back(std::string("LD_PRELOAD=") + STACKGEN_SHIM_PATH);
+    // GCC's ASan wants its runtime first among the preloaded libraries.
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    o.env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                    ":verify_asan_link_order=0");
+    result got = run(r.in, o);
+    EXPECT_TRUE(same_bytes(got.out, r.out));
+    EXPECT_EQ(got.err, r.err);
+    EXPECT_EQ(got.status, r.status);
+}
+
+const std::string mixed_in = "2 3 30 4 40\n1 -2147483648 2147483647\n-4 1 5 7\n 1 0000000123 -0000000005 0";
+const std::string mixed_out =
+    two + program({{-2147483648LL, 2147483647}}) + empty_program + p57 + program({{123, -5}});
+
+// Tables keep one row a line; clang-format would pack short rows together.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    io, shim,
+    testing::Values(
+        shim_row{"interrupted_reads_and_writes", {"SHIM_EINTR=1"}, full_cases(2000), full_programs(2000), 0, ""},
+        shim_row{"short_writes", {"SHIM_WRITE_MAX=4097"}, full_cases(300), full_programs(300), 0, ""},
+        shim_row{"interrupted_short_writes", {"SHIM_EINTR=1", "SHIM_WRITE_MAX=1000"}, full_cases(100),
+                 full_programs(100), 0, ""},
+        // Every token split across reads at every position.
+        shim_row{"one_byte_reads", {"SHIM_READ_MAX=1"}, mixed_in, mixed_out, 0, ""},
+        shim_row{"three_byte_interrupted_reads", {"SHIM_READ_MAX=3", "SHIM_EINTR=1"}, mixed_in, mixed_out, 0, ""},
+        shim_row{"seven_byte_reads", {"SHIM_READ_MAX=7"}, mixed_in, mixed_out, 0, ""},
+        shim_row{"bad_byte_after_eight_digits_in_one_byte_reads", {"SHIM_READ_MAX=1"}, "1 5 7\n12345678:", p57, 1,
+                 e + "2:1: expected an integer for the count of case 2, found \"12345678:\"\n"},
+        shim_row{"shift_out_in_two_byte_reads", {"SHIM_READ_MAX=2"}, "1 5 7 123456789\x0e", p57, 1,
+                 e + "1:7: expected an integer for the count of case 2, found \"123456789\\x0e\"\n"},
+        shim_row{"end_of_input_in_one_byte_reads", {"SHIM_READ_MAX=1"}, "1 5 7\n2 3", p57, 1,
+                 e + "2:4: expected an integer for the output of pair 1 of case 2, found end of input\n"},
+        // A read that fails after two whole cases leaves their programs.
+        shim_row{"read_error_after_two_cases", {"SHIM_READ_MAX=6", "SHIM_READ_EIO=3"}, "1 5 7\n1 5 7\n1 5 7\n0\n",
+                 p57 + p57, 1, "stackgen: read error: Input/output error\n"},
+        // The first 64 KiB hold 1285 cases of 51 bytes and the first byte of the next.
+        shim_row{"read_error_after_a_block", {"SHIM_READ_EIO=2"}, full_cases(2000), full_programs(1285), 1,
+                 "stackgen: read error: Input/output error\n"}),
+    [](const testing::TestParamInfo<shim_row> &info) { return std::string(info.param.name); });
+// clang-format on
+
+// ---------------------------------------------------------------------------
+// Writes the kernel cuts short or refuses.
+
+// Standard output is a non-blocking pipe whose reader starts late and then
+// takes small pieces: writes come back short or with EAGAIN, and stackgen
+// must wait and go on from where each one stopped.
+TEST(write_path, non_blocking_pipe_with_a_slow_late_reader)
+{
+    pipe_ends out;
+    pipe_ends err;
+    set_nonblocking(out.w);
+    int in = input_file(full_cases(1000));
+    pid_t pid = spawn(in, out.w, err.w);
+    close(in);
+    out.close_w();
+    err.close_w();
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string got;
+    char buf[65536];
+    for (int reads = 0;; reads++) {
+        std::size_t piece = reads < 300 ? 997 : sizeof buf;
+        ssize_t n = read(out.r, buf, piece);
+        if (n <= 0)
+            break;
+        got.append(buf, static_cast<std::size_t>(n));
+        if (reads < 300 && reads % 30 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    result r;
+    wait_for(pid, 60, r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(drain(err.r), "");
+    EXPECT_TRUE(same_bytes(got, full_programs(1000)));
+}
+
+// A file size limit refuses the write past it: the run must fail with the
+// reason, never end with status 0 and a cut output.
+TEST(write_path, file_size_limit_is_a_write_error)
+{
+    struct limit_case {
+        std::string in;
+        std::string out;
+        long long limit;
+    };
+    for (const limit_case &c :
+         {limit_case{full_cases(100), full_programs(100), 100000}, limit_case{"1 5 7 0", p57, 100},
+          limit_case{full_cases(100), full_programs(100), 131072}}) {
+        options o;
+        o.fsize_limit = c.limit;
+        result r = run(c.in, o);
+        EXPECT_EQ(r.status, 1) << c.limit;
+        EXPECT_EQ(r.err, "stackgen: write error: File too large\n") << c.limit;
+        EXPECT_TRUE(same_bytes(r.out, c.out.substr(0, static_cast<std::size_t>(c.limit)))) << c.limit;
+    }
+}
+
+// Digits of the value with `chars` characters (1 to 11) used to size filler.
+std::string value_of_width(int chars)
+{
+    return chars == 11 ? "-1000000000" : "1" + std::string(static_cast<std::size_t>(chars - 1), '0');
+}
+
+// A stream of cases whose programs take exactly `bytes` bytes, from one-pair
+// cases (313 to 333 bytes) and empty ones (16 bytes).
+std::string filler(std::size_t bytes, std::string &programs)
+{
+    for (std::size_t empties = 0; empties < 40; empties++) {
+        std::size_t r = bytes - 16 * empties;
+        std::size_t ones = (r + 332) / 333;
+        if (ones * 313 > r)
+            continue;
+        std::size_t extra = r - ones * 313;
+        std::string in;
+        for (std::size_t k = 0; k < ones; k++) {
+            int a = 1 + static_cast<int>(std::min<std::size_t>(extra, 10));
+            extra -= static_cast<std::size_t>(a - 1);
+            int b = 1 + static_cast<int>(std::min<std::size_t>(extra, 10));
+            extra -= static_cast<std::size_t>(b - 1);
+            in += "1 " + value_of_width(a) + " " + value_of_width(b) + "\n";
+            programs += program({{std::stoll(value_of_width(a)), std::stoll(value_of_width(b))}});
+        }
+        for (std::size_t k = 0; k < empties; k++) {
+            in += "-1\n";
+            programs += empty_program;
+        }
+        return in;
+    }
+    return "";
+}
+
+// The largest case, 11 pairs of the longest value, starting when the 128 KiB
+// output buffer lacks one byte of a flush: it must fit in the buffer's slack,
+// which the sanitizer builds check to the byte.
+TEST(write_path, largest_case_at_the_flush_boundary)
+{
+    pairs largest(11, {-2147483648LL, -2147483648LL});
+    std::string big_in = "11" + repeat(" -2147483648 -2147483648", 11) + "\n";
+    for (std::size_t before : {131071u, 131072u, 131072u + 131071u}) {
+        std::string want;
+        std::string in = filler(before, want);
+        ASSERT_EQ(want.size(), before);
+        result r = run(in + big_in + big_in + "0\n");
+        EXPECT_EQ(r.status, 0) << before;
+        EXPECT_EQ(r.err, "") << before;
+        EXPECT_TRUE(same_bytes(r.out, want + program(largest) + program(largest))) << before;
+    }
+}
+
+// The README promises readers of stackgen's pipe a 1 MiB pipe, which the
+// kernel grants an ordinary user up to /proc/sys/fs/pipe-max-size.
+TEST(write_path, pipe_is_enlarged_for_its_reader)
+{
+    long max = 0;
+    std::ifstream("/proc/sys/fs/pipe-max-size") >> max;
+    if (max < 1024 * 1024)
+        GTEST_SKIP() << "this kernel allows pipes of at most " << max << " bytes";
+    pipe_ends out;
+    int in = input_file("1 5 7 0");
+    pid_t pid = spawn(in, out.w, 2);
+    close(in);
+    out.close_w();
+    EXPECT_EQ(read_for(out.r, 10000, 20), p57);
+    result r;
+    wait_for(pid, 20, r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(fcntl(out.r, F_GETPIPE_SZ), 1024 * 1024);
+}
+
+// ---------------------------------------------------------------------------
+// Input that waits: each program must come out as soon as its case is read.
+
+// A driver writes one case, keeps the pipe open and waits for its program
+// before it writes the next.
+TEST(waiting_input, co_process_gets_each_program_before_the_next_case)
+{
+    pipe_ends in;
+    pipe_ends out;
+    pipe_ends err;
+    pid_t pid = spawn(in.r, out.w, err.w);
+    in.close_r();
+    out.close_w();
+    err.close_w();
+
+    put_all(in.w, "1 5 7\n");
+    EXPECT_EQ(read_for(out.r, p57.size(), 20), p57);
+    put_all(in.w, "2 3 30 4 40\n");
+    EXPECT_EQ(read_for(out.r, two.size(), 20), two);
+    put_all(in.w, "0\n");
+    in.close_w();
+    EXPECT_EQ(read_for(out.r, 1, 20), "");
+    result r;
+    wait_for(pid, 20, r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(drain(err.r), "");
+}
+
+// A non-blocking standard input that is empty for a while is waited for,
+// not a read error; the programs before the wait come out first.
+TEST(waiting_input, non_blocking_input_that_is_momentarily_empty)
+{
+    pipe_ends in;
+    pipe_ends out;
+    pipe_ends err;
+    set_nonblocking(in.r);
+    pid_t pid = spawn(in.r, out.w, err.w);
+    in.close_r();
+    out.close_w();
+    err.close_w();
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    put_all(in.w, "1 5 ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    put_all(in.w, "7\n2 3 30");
+    EXPECT_EQ(read_for(out.r, p57.size(), 20), p57);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    put_all(in.w, " 4 40 0");
+    in.close_w();
+    EXPECT_EQ(read_for(out.r, two.size() + 1, 20), two);
+    result r;
+    wait_for(pid, 20, r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(drain(err.r), "");
+}
+
+// A pseudo-terminal in canonical mode, as a user types at it.  Echo and
+// output processing are off so that the program text reads back unchanged.
+struct terminal {
+    int master = -1;
+    int slave = -1;
+    terminal()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return;
+        slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios t{};
+        tcgetattr(slave, &t);
+        t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(slave, TCSANOW, &t);
+    }
+    terminal(const terminal &) = delete;
+    terminal &operator=(const terminal &) = delete;
+    ~terminal()
+    {
+        if (slave >= 0)
+            close(slave);
+        if (master >= 0)
+            close(master);
+    }
+};
+
+TEST(waiting_input, terminal_shows_each_program_when_its_line_is_entered)
+{
+    terminal t;
+    ASSERT_GE(t.slave, 0);
+    pipe_ends err;
+    pid_t pid = spawn(t.slave, t.slave, err.w);
+    err.close_w();
+
+    put_all(t.master, "1 5 7\n");
+    EXPECT_EQ(read_for(t.master, p57.size(), 20), p57);
+    put_all(t.master, "2 3 30\n4 40\n");
+    EXPECT_EQ(read_for(t.master, two.size(), 20), two);
+    put_all(t.master, "0\n");
+    result r;
+    wait_for(pid, 20, r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(drain(err.r), "");
+}
+
+// End of input typed on a terminal (Ctrl-D) is final: reported at once,
+// without waiting for the terminal again.  Ctrl-D after a partial line only
+// hands that line over; a second one is the end.
+TEST(waiting_input, end_of_input_on_a_terminal_is_final)
+{
+    struct typing {
+        std::string first;
+        std::string err;
+    };
+    for (const typing &c :
+         {typing{"1 5 7\n2 3 30\n\x04",
+                 e + "3:1: expected an integer for the input of pair 2 of case 2, found end of input\n"},
+          typing{"1 5 7\n2 3 30\x04\x04",
+                 e + "2:7: expected an integer for the input of pair 2 of case 2, found end of input\n"}}) {
+        terminal t;
+        ASSERT_GE(t.slave, 0);
+        pipe_ends err;
+        pid_t pid = spawn(t.slave, t.slave, err.w);
+        err.close_w();
+        put_all(t.master, c.first);
+        EXPECT_EQ(read_for(t.master, p57.size(), 20), p57);
+        result r;
+        wait_for(pid, 20, r);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(drain(err.r), c.err);
+    }
+}
+
+// An endless token (`yes 7 | tr -d '\n'`) is reported once no byte after it
+// could make it valid, with the programs before it written.
+TEST(waiting_input, endless_digits_fail_within_a_timeout)
+{
+    pipe_ends in;
+    pipe_ends out;
+    pipe_ends err;
+    pid_t pid = spawn(in.r, out.w, err.w);
+    in.close_r();
+    out.close_w();
+    err.close_w();
+    pid_t feeder = fork();
+    ASSERT_GE(feeder, 0);
+    if (feeder == 0) {
+        signal(SIGPIPE, SIG_IGN);
+        const std::string head = "1 5 7\n";
+        if (write(in.w, head.data(), head.size()) < 0)
+            _exit(1);
+        std::string sevens(65536, '7');
+        while (write(in.w, sevens.data(), sevens.size()) > 0) {
+        }
+        _exit(0);
+    }
+    in.close_w();
+    result r;
+    wait_for(pid, 20, r);
+    kill(feeder, SIGKILL);
+    waitpid(feeder, nullptr, 0);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(drain(out.r), p57);
+    EXPECT_EQ(drain(err.r),
+              e + "2:1: expected an integer from -2147483648 to 2147483647 for the count of case 2, "
+                  "found \"77777777777777777777777777777777\"...\n");
+}
+
+}  // namespace
