@@ -121,12 +121,15 @@ class shim : public testing::TestWithParam<shim_row> {};
 
 TEST_P(shim, output_stays_exact)
 {
-    if (emulated())
-        GTEST_SKIP() << "the shim is a library of this machine, not of the emulated one";
+    if (std::string(STACKGEN_SHIM_PATH).empty())
+        GTEST_SKIP() << "no shim was built for the emulated architecture";
     const shim_row &r = GetParam();
     options o;
     o.env = r.env;
-    o.env.push_back(std::string("LD_PRELOAD=") + STACKGEN_SHIM_PATH);
+    // qemu-user passes QEMU_SET_ENV to the emulated program only: the shim
+    // must not be preloaded into the emulator itself.
+    o.env.push_back(std::string(emulated() ? "QEMU_SET_ENV=LD_PRELOAD=" : "LD_PRELOAD=") +
+                    STACKGEN_SHIM_PATH);
     // GCC's ASan wants its runtime first among the preloaded libraries.
     const char *asan = std::getenv("ASAN_OPTIONS");
     o.env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +

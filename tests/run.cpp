@@ -133,8 +133,7 @@ pid_t spawn(int in, int out, int err, const options &o)
     }
     for (int fd = 3; fd < 1024; fd++)  // the test's other pipe ends
         close(fd);
-    execve(argv[0], argv.data(), envp.data());
-    execvp(argv[0], argv.data());  // an emulator named without a path
+    execvpe(argv[0], argv.data(), envp.data());  // an emulator may be named without a path
     _exit(127);
 }
 
