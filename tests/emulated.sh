@@ -33,7 +33,7 @@ tests=build/emulated-$arch-$compiler
 cmake -S . -B "$cross" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$arch" "${cxx[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DSTACKGEN_TESTS=OFF >/dev/null
 cmake --build "$cross" -j2 --target stackgen stackgen_shim
-file "$cross/stackgen"
+echo "emulated: testing $cross/stackgen under $qemu"
 cmake -S . -B "$tests" -DCMAKE_BUILD_TYPE=Release -DSTACKGEN_TEST_BINARY="$PWD/$cross/stackgen" \
     -DSTACKGEN_TEST_EMULATOR="$qemu;-L;/usr/$triple" -DSTACKGEN_TEST_SHIM="$PWD/$cross/libstackgen_shim.so" >/dev/null
 cmake --build "$tests" -j2

@@ -463,7 +463,7 @@ TEST(waiting_input, endless_digits_fail_within_a_timeout)
     waitpid(feeder, nullptr, 0);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(drain(out.r), p57);
+    EXPECT_TRUE(same_bytes(drain(out.r), p57));
     EXPECT_EQ(drain(err.r),
               e + "2:1: expected an integer from -2147483648 to 2147483647 for the count of case 2, "
                   "found \"77777777777777777777777777777777\"...\n");
