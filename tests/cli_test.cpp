@@ -348,38 +348,16 @@ TEST(read_failure, directory_on_stdin)
 
 TEST(closed_pipe, reader_that_stops_early_ends_it_by_sigpipe)
 {
-    std::string big = full_cases(20000);
-    int in[2];
-    int out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    pid_t pid = spawn(in[0], out[1], 2);
-    close(in[0]);
-    close(out[1]);
+    piped sg;
+    // The input comes from a helper process so that neither side can block
+    // the other; the test reads a little of the output and closes it.
+    pid_t feeder = feed(sg.in.w, full_cases(20000));
+    sg.in.close_w();
     char buf[100];
-    // Write the input from a helper process so that neither side can block
-    // the other, read a little of the output and close it.
-    pid_t feeder = fork();
-    ASSERT_GE(feeder, 0);
-    if (feeder == 0) {
-        signal(SIGPIPE, SIG_IGN);
-        close(out[0]);
-        const char *p = big.data();
-        std::size_t left = big.size();
-        while (left > 0) {
-            ssize_t n = write(in[1], p, left);
-            if (n <= 0)
-                break;
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        _exit(0);
-    }
-    close(in[1]);
-    ASSERT_GT(read(out[0], buf, sizeof buf), 0);
-    close(out[0]);
+    ASSERT_GT(read(sg.out.r, buf, sizeof buf), 0);
+    sg.out.close_r();
     result r;
-    wait_for(pid, 20, r);
+    wait_for(sg.pid, 20, r);
     waitpid(feeder, nullptr, 0);
     EXPECT_EQ(r.signal, SIGPIPE);
 }

@@ -53,52 +53,6 @@ std::string read_for(int fd, std::size_t want, int seconds)
     return got;
 }
 
-void put_all(int fd, const std::string &s)
-{
-    for (std::size_t at = 0; at < s.size();) {
-        ssize_t n = write(fd, s.data() + at, s.size() - at);
-        ASSERT_GT(n, 0);
-        at += static_cast<std::size_t>(n);
-    }
-}
-
-struct pipe_ends {
-    int r = -1;
-    int w = -1;
-    pipe_ends()
-    {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) == 0) {
-            r = fds[0];
-            w = fds[1];
-        }
-    }
-    pipe_ends(const pipe_ends &) = delete;
-    pipe_ends &operator=(const pipe_ends &) = delete;
-    ~pipe_ends()
-    {
-        close_r();
-        close_w();
-    }
-    void close_r()
-    {
-        if (r >= 0)
-            close(r);
-        r = -1;
-    }
-    void close_w()
-    {
-        if (w >= 0)
-            close(w);
-        w = -1;
-    }
-};
-
-void set_nonblocking(int fd)
-{
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
-
 // ---------------------------------------------------------------------------
 // Reads and writes that an interposed C library makes interrupted, short or
 // failing (tests/shim.cpp), so every retry path of the I/O loops runs.
@@ -308,53 +262,38 @@ TEST(write_path, pipe_is_enlarged_for_its_reader)
 // before it writes the next.
 TEST(waiting_input, co_process_gets_each_program_before_the_next_case)
 {
-    pipe_ends in;
-    pipe_ends out;
-    pipe_ends err;
-    pid_t pid = spawn(in.r, out.w, err.w);
-    in.close_r();
-    out.close_w();
-    err.close_w();
-
-    put_all(in.w, "1 5 7\n");
-    EXPECT_EQ(read_for(out.r, p57.size(), 20), p57);
-    put_all(in.w, "2 3 30 4 40\n");
-    EXPECT_EQ(read_for(out.r, two.size(), 20), two);
-    put_all(in.w, "0\n");
-    in.close_w();
-    EXPECT_EQ(read_for(out.r, 1, 20), "");
+    piped sg;
+    ASSERT_TRUE(put_all(sg.in.w, "1 5 7\n"));
+    EXPECT_EQ(read_for(sg.out.r, p57.size(), 20), p57);
+    ASSERT_TRUE(put_all(sg.in.w, "2 3 30 4 40\n"));
+    EXPECT_EQ(read_for(sg.out.r, two.size(), 20), two);
+    ASSERT_TRUE(put_all(sg.in.w, "0\n"));
+    sg.in.close_w();
+    EXPECT_EQ(read_for(sg.out.r, 1, 20), "");
     result r;
-    wait_for(pid, 20, r);
+    wait_for(sg.pid, 20, r);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(drain(err.r), "");
+    EXPECT_EQ(drain(sg.err.r), "");
 }
 
 // A non-blocking standard input that is empty for a while is waited for,
 // not a read error; the programs before the wait come out first.
 TEST(waiting_input, non_blocking_input_that_is_momentarily_empty)
 {
-    pipe_ends in;
-    pipe_ends out;
-    pipe_ends err;
-    set_nonblocking(in.r);
-    pid_t pid = spawn(in.r, out.w, err.w);
-    in.close_r();
-    out.close_w();
-    err.close_w();
-
+    piped sg(true);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    put_all(in.w, "1 5 ");
+    ASSERT_TRUE(put_all(sg.in.w, "1 5 "));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    put_all(in.w, "7\n2 3 30");
-    EXPECT_EQ(read_for(out.r, p57.size(), 20), p57);
+    ASSERT_TRUE(put_all(sg.in.w, "7\n2 3 30"));
+    EXPECT_EQ(read_for(sg.out.r, p57.size(), 20), p57);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    put_all(in.w, " 4 40 0");
-    in.close_w();
-    EXPECT_EQ(read_for(out.r, two.size() + 1, 20), two);
+    ASSERT_TRUE(put_all(sg.in.w, " 4 40 0"));
+    sg.in.close_w();
+    EXPECT_EQ(read_for(sg.out.r, two.size() + 1, 20), two);
     result r;
-    wait_for(pid, 20, r);
+    wait_for(sg.pid, 20, r);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(drain(err.r), "");
+    EXPECT_EQ(drain(sg.err.r), "");
 }
 
 // A pseudo-terminal in canonical mode, as a user types at it.  Echo and
@@ -393,11 +332,11 @@ TEST(waiting_input, terminal_shows_each_program_when_its_line_is_entered)
     pid_t pid = spawn(t.slave, t.slave, err.w);
     err.close_w();
 
-    put_all(t.master, "1 5 7\n");
+    ASSERT_TRUE(put_all(t.master, "1 5 7\n"));
     EXPECT_EQ(read_for(t.master, p57.size(), 20), p57);
-    put_all(t.master, "2 3 30\n4 40\n");
+    ASSERT_TRUE(put_all(t.master, "2 3 30\n4 40\n"));
     EXPECT_EQ(read_for(t.master, two.size(), 20), two);
-    put_all(t.master, "0\n");
+    ASSERT_TRUE(put_all(t.master, "0\n"));
     result r;
     wait_for(pid, 20, r);
     EXPECT_EQ(r.status, 0);
@@ -423,7 +362,7 @@ TEST(waiting_input, end_of_input_on_a_terminal_is_final)
         pipe_ends err;
         pid_t pid = spawn(t.slave, t.slave, err.w);
         err.close_w();
-        put_all(t.master, c.first);
+        ASSERT_TRUE(put_all(t.master, c.first));
         EXPECT_EQ(read_for(t.master, p57.size(), 20), p57);
         result r;
         wait_for(pid, 20, r);
@@ -437,34 +376,17 @@ TEST(waiting_input, end_of_input_on_a_terminal_is_final)
 // could make it valid, with the programs before it written.
 TEST(waiting_input, endless_digits_fail_within_a_timeout)
 {
-    pipe_ends in;
-    pipe_ends out;
-    pipe_ends err;
-    pid_t pid = spawn(in.r, out.w, err.w);
-    in.close_r();
-    out.close_w();
-    err.close_w();
-    pid_t feeder = fork();
-    ASSERT_GE(feeder, 0);
-    if (feeder == 0) {
-        signal(SIGPIPE, SIG_IGN);
-        const std::string head = "1 5 7\n";
-        if (write(in.w, head.data(), head.size()) < 0)
-            _exit(1);
-        std::string sevens(65536, '7');
-        while (write(in.w, sevens.data(), sevens.size()) > 0) {
-        }
-        _exit(0);
-    }
-    in.close_w();
+    piped sg;
+    pid_t feeder = feed(sg.in.w, "1 5 7\n", std::string(65536, '7'));
+    sg.in.close_w();
     result r;
-    wait_for(pid, 20, r);
+    wait_for(sg.pid, 20, r);
     kill(feeder, SIGKILL);
     waitpid(feeder, nullptr, 0);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(same_bytes(drain(out.r), p57));
-    EXPECT_EQ(drain(err.r),
+    EXPECT_TRUE(same_bytes(drain(sg.out.r), p57));
+    EXPECT_EQ(drain(sg.err.r),
               e + "2:1: expected an integer from -2147483648 to 2147483647 for the count of case 2, "
                   "found \"77777777777777777777777777777777\"...\n");
 }

@@ -172,6 +172,78 @@ std::string drain(int fd)
     }
 }
 
+bool put_all(int fd, const std::string &s)
+{
+    for (std::size_t at = 0; at < s.size();) {
+        ssize_t n = write(fd, s.data() + at, s.size() - at);
+        if (n <= 0)
+            return false;
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+pid_t feed(int fd, const std::string &once, const std::string &forever)
+{
+    pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid > 0)
+        return pid;
+    signal(SIGPIPE, SIG_IGN);  // a reader that is gone ends the loop, not the process
+    for (int other = 3; other < 1024; other++)
+        if (other != fd)
+            close(other);
+    bool ok = put_all(fd, once);
+    while (ok && !forever.empty())
+        ok = put_all(fd, forever);
+    _exit(0);
+}
+
+pipe_ends::pipe_ends()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) == 0) {
+        r = fds[0];
+        w = fds[1];
+    }
+}
+
+pipe_ends::~pipe_ends()
+{
+    close_r();
+    close_w();
+}
+
+void pipe_ends::close_r()
+{
+    if (r >= 0)
+        close(r);
+    r = -1;
+}
+
+void pipe_ends::close_w()
+{
+    if (w >= 0)
+        close(w);
+    w = -1;
+}
+
+void set_nonblocking(int fd)
+{
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+piped::piped(bool nonblocking_in)
+{
+    if (nonblocking_in)
+        set_nonblocking(in.r);
+    pid = spawn(in.r, out.w, err.w);
+    in.close_r();
+    out.close_w();
+    err.close_w();
+}
+
 result run_path(const char *in_path, const options &o)
 {
     std::string out_path = temp_name("out");
@@ -214,13 +286,10 @@ namespace {
 void write_file(const std::string &path, const std::string &input)
 {
     int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    for (std::size_t at = 0; at < input.size();) {
-        ssize_t n = write(fd, input.data() + at, input.size() - at);
-        if (n <= 0)
-            throw std::runtime_error("cannot write the test input");
-        at += static_cast<std::size_t>(n);
-    }
+    bool written = put_all(fd, input);
     close(fd);
+    if (!written)
+        throw std::runtime_error("cannot write the test input");
 }
 
 }  // namespace

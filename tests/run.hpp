@@ -59,6 +59,39 @@ void wait_for(pid_t pid, int seconds, result &r);
 // Reads `fd` to its end into a string.
 std::string drain(int fd);
 
+// Writes all of `s` to `fd`; false when a write fails.
+bool put_all(int fd, const std::string &s);
+
+// Starts a process that writes `once` to `fd`, then `forever` again and
+// again until a write fails, and exits.  It holds no other descriptor of the
+// test's, so closing a pipe's read end is seen by its writer.
+pid_t feed(int fd, const std::string &once, const std::string &forever = "");
+
+// Both ends of a pipe, closed on exec and when it goes out of scope.
+struct pipe_ends {
+    int r = -1;
+    int w = -1;
+    pipe_ends();
+    pipe_ends(const pipe_ends &) = delete;
+    pipe_ends &operator=(const pipe_ends &) = delete;
+    ~pipe_ends();
+    void close_r();
+    void close_w();
+};
+
+// stackgen with a pipe on each standard stream: the test holds in.w, out.r
+// and err.r.  With `nonblocking_in`, stackgen's stdin is non-blocking from
+// its first read.
+struct piped {
+    pipe_ends in;
+    pipe_ends out;
+    pipe_ends err;
+    pid_t pid;
+    explicit piped(bool nonblocking_in = false);
+};
+
+void set_nonblocking(int fd);
+
 // Compares two outputs by size and first differing offset with a short
 // escaped excerpt of each.  gtest's own string diff takes memory quadratic in
 // the length: on two multi-megabyte outputs it once took about 20 GB.
