@@ -87,11 +87,22 @@ constexpr int out_flush = 128 * 1024;
 char obuf[out_flush + case_max];
 char *op = obuf;
 
-// A pipe of 1 MiB (the default /proc/sys/fs/pipe-max-size, so an ordinary
-// user may ask for it) instead of the default 64 KiB, so that the writer and
-// the reader of a pipe wake each other less often: the benchmark's pipe run
-// took 606 ms with the default pipe, 195 with 256 KiB and 161 with 1 MiB.
+// A pipe of at least 1 MiB (the default /proc/sys/fs/pipe-max-size, so an
+// ordinary user may ask for it) instead of the default 64 KiB, so that the
+// writer and the reader of a pipe wake each other less often: the
+// benchmark's pipe run took 606 ms with the default pipe, 195 with 256 KiB
+// and 161 with 1 MiB.  A pipe its parent made larger is left as it is.
 constexpr int pipe_size = 1024 * 1024;
+
+// Grows the pipe on standard output to pipe_size, never shrinks it.  Any
+// failure (not a pipe, a size not allowed) is harmless: the bytes written are
+// the same either way.
+void grow_pipe()
+{
+    int size = fcntl(STDOUT_FILENO, F_GETPIPE_SZ);
+    if (size >= 0 && size < pipe_size)
+        (void)fcntl(STDOUT_FILENO, F_SETPIPE_SZ, pipe_size);
+}
 
 // Copies fixed text in 16-byte pieces.  A plain memcpy of the 271-byte match
 // tail compiles to "rep movsq", whose start-up cost made it the hottest
@@ -546,6 +557,16 @@ int number(role r, int pair_no)
     return static_cast<int>((static_cast<long long>(mag) ^ sign) - sign);
 }
 
+// Gives back the input read past the closing 0: a seekable standard input is
+// left just past the 0's last byte, for the next reader of a shared file, as
+// head(1) and the shell's read leave it.  A pipe or terminal answers ESPIPE,
+// which is ignored: what was read from it cannot be given back.
+void give_back()
+{
+    if (ipos < ilen)
+        (void)lseek(STDIN_FILENO, -static_cast<off_t>(ilen - ipos), SEEK_CUR);
+}
+
 // Reports a count beyond the tables, at the count's own token.
 void fail_count(int n)
 {
@@ -565,9 +586,7 @@ void fail_count(int n)
 // its text is written, so a bad case leaves only whole programs behind it.
 int main()
 {
-    // Fails harmlessly when stdout is not a pipe or the size is not allowed;
-    // the bytes written are the same either way.
-    (void)fcntl(STDOUT_FILENO, F_SETPIPE_SZ, pipe_size);
+    grow_pipe();
 
     for (;; case_no++) {
         int n = number(count, 0);
@@ -590,6 +609,7 @@ int main()
         if (op - obuf >= out_flush)
             flush_block();
     }
+    give_back();
     flush();
     return 0;
 }
