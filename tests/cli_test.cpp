@@ -20,8 +20,8 @@ namespace {
 
 struct row {
     const char *name;
-    std::string in;
-    std::string out;
+    text in;
+    text out;
     int status;
     std::string err;
 };
@@ -50,8 +50,8 @@ class layout : public testing::TestWithParam<row> {};
 TEST_P(layout, output_matches)
 {
     const row &r = GetParam();
-    result got = run(r.in);
-    EXPECT_TRUE(same_bytes(got.out, r.out));
+    result got = run(r.in.get());
+    EXPECT_TRUE(same_bytes(got.out, r.out.get()));
     EXPECT_EQ(got.err, r.err);
     EXPECT_EQ(got.status, r.status);
 }
@@ -178,8 +178,8 @@ class faults : public testing::TestWithParam<row> {};
 TEST_P(faults, reported_once_with_earlier_cases_intact)
 {
     const row &r = GetParam();
-    result got = run(r.in);
-    EXPECT_TRUE(same_bytes(got.out, r.out));
+    result got = run(r.in.get());
+    EXPECT_TRUE(same_bytes(got.out, r.out.get()));
     EXPECT_EQ(got.err, r.err);
     EXPECT_EQ(got.status, r.status);
 }
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
             e + "2:2: expected an integer from -2147483648 to 2147483647 for the count of case 2, found "
                 "\"77777777777777777777777777777777\"...\n"},
         // Positions stay right past the first 64 KiB block.
-        row{"fault_after_many_blocks", repeat("1 5 7\n", 20000) + "\t x", repeat(p57, 20000), 1,
+        row{"fault_after_many_blocks", [] { return repeat("1 5 7\n", 20000) + "\t x"; }, [] { return repeat(p57, 20000); }, 1,
             e + "20001:3: expected an integer for the count of case 20001, found \"x\"\n"},
         row{"bad_token_across_a_block_boundary", std::string(65530, '\n') + "  1 123456789x", "", 1,
             e + "65531:5: expected an integer for the input of pair 1 of case 1, found \"123456789x\"\n"},

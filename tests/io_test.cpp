@@ -60,8 +60,8 @@ std::string read_for(int fd, std::size_t want, int seconds)
 struct shim_row {
     const char *name;
     std::vector<std::string> env;
-    std::string in;
-    std::string out;
+    text in;
+    text out;
     int status;
     std::string err;
 };
@@ -88,8 +88,8 @@ TEST_P(shim, output_stays_exact)
     const char *asan = std::getenv("ASAN_OPTIONS");
     o.env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
                     ":verify_asan_link_order=0");
-    result got = run(r.in, o);
-    EXPECT_TRUE(same_bytes(got.out, r.out));
+    result got = run(r.in.get(), o);
+    EXPECT_TRUE(same_bytes(got.out, r.out.get()));
     EXPECT_EQ(got.err, r.err);
     EXPECT_EQ(got.status, r.status);
 }
@@ -103,10 +103,10 @@ const std::string mixed_out =
 INSTANTIATE_TEST_SUITE_P(
     io, shim,
     testing::Values(
-        shim_row{"interrupted_reads_and_writes", {"SHIM_EINTR=1"}, full_cases(2000), full_programs(2000), 0, ""},
-        shim_row{"short_writes", {"SHIM_WRITE_MAX=4097"}, full_cases(300), full_programs(300), 0, ""},
-        shim_row{"interrupted_short_writes", {"SHIM_EINTR=1", "SHIM_WRITE_MAX=1000"}, full_cases(100),
-                 full_programs(100), 0, ""},
+        shim_row{"interrupted_reads_and_writes", {"SHIM_EINTR=1"}, [] { return full_cases(2000); }, [] { return full_programs(2000); }, 0, ""},
+        shim_row{"short_writes", {"SHIM_WRITE_MAX=4097"}, [] { return full_cases(300); }, [] { return full_programs(300); }, 0, ""},
+        shim_row{"interrupted_short_writes", {"SHIM_EINTR=1", "SHIM_WRITE_MAX=1000"}, [] { return full_cases(100); },
+                 [] { return full_programs(100); }, 0, ""},
         // Every token split across reads at every position.
         shim_row{"one_byte_reads", {"SHIM_READ_MAX=1"}, mixed_in, mixed_out, 0, ""},
         shim_row{"three_byte_interrupted_reads", {"SHIM_READ_MAX=3", "SHIM_EINTR=1"}, mixed_in, mixed_out, 0, ""},
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         shim_row{"read_error_after_two_cases", {"SHIM_READ_MAX=6", "SHIM_READ_EIO=3"}, "1 5 7\n1 5 7\n1 5 7\n0\n",
                  p57 + p57, 1, "stackgen: read error: Input/output error\n"},
         // The first 64 KiB hold 1285 cases of 51 bytes and the first byte of the next.
-        shim_row{"read_error_after_a_block", {"SHIM_READ_EIO=2"}, full_cases(2000), full_programs(1285), 1,
+        shim_row{"read_error_after_a_block", {"SHIM_READ_EIO=2"}, [] { return full_cases(2000); }, [] { return full_programs(1285); }, 1,
                  "stackgen: read error: Input/output error\n"}),
     [](const testing::TestParamInfo<shim_row> &info) { return std::string(info.param.name); });
 // clang-format on

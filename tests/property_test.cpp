@@ -166,7 +166,7 @@ TEST(properties, valid_streams_give_exactly_their_programs)
     for (int i = 0; i < 300; i++) {
         std::string s = valid_stream(rng);
         ASSERT_EQ(model(s).status, 0);
-        check(s, "valid");
+        ASSERT_NO_FATAL_FAILURE(check(s, "valid"));
     }
 }
 
@@ -177,7 +177,7 @@ TEST(properties, cut_or_corrupted_streams_fail_cleanly_after_whole_programs)
         std::string s = corrupt(valid_stream(rng), rng);
         if (i % 3 == 0)
             s = corrupt(s, rng);
-        check(s, "corrupted");
+        ASSERT_NO_FATAL_FAILURE(check(s, "corrupted"));
     }
 }
 

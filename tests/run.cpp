@@ -1,8 +1,12 @@
 #include "run.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,28 +26,36 @@ namespace stackgen_test {
 namespace {
 
 // A test that writes to a stackgen which has already exited must fail, not
-// end the whole test program by SIGPIPE.  Children get the default back.
-const bool sigpipe_ignored = signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+// end the whole test program by SIGPIPE.  SIGXFSZ is ignored so that a child
+// started under a file size limit inherits it ignored (posix_spawn can reset
+// a signal to its default, not ignore it); the test process itself never
+// runs under a limit.  Children get the default back for every other signal.
+const bool signals_ignored = signal(SIGPIPE, SIG_IGN) != SIG_ERR && signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
 
-std::string temp_name(const char *tag)
+// An anonymous in-memory file: a regular, seekable file to stackgen, with no
+// name on disk to make, clean up or collide with another test's.
+int memory_file(const char *tag)
 {
-    std::string dir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-    std::string path = dir + "/stackgen-test-" + tag + "-XXXXXX";
-    int fd = mkstemp(path.data());
+    int fd = memfd_create(tag, MFD_CLOEXEC);
     if (fd < 0)
-        throw std::runtime_error("mkstemp failed");
-    close(fd);
-    return path;
+        throw std::runtime_error("memfd_create failed");
+    return fd;
 }
 
-std::string slurp(const std::string &path)
+// The whole content of a file, whatever its offset.
+std::string contents(int fd)
 {
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return "";
-    std::string s = drain(fd);
-    close(fd);
-    return s;
+    std::string s;
+    char buf[65536];
+    for (off_t at = 0;;) {
+        ssize_t n = pread(fd, buf, sizeof buf, at);
+        if (n > 0) {
+            s.append(buf, static_cast<std::size_t>(n));
+            at += n;
+        } else if (n == 0 || errno != EINTR) {
+            return s;
+        }
+    }
 }
 
 // The environment with `extra` entries replacing those of the same name.
@@ -89,6 +101,16 @@ std::string escaped(const std::string &s, std::size_t at, std::size_t len)
     return r;
 }
 
+void set_status(int ws, const rusage &ru, result &r)
+{
+    if (WIFEXITED(ws))
+        r.status = WEXITSTATUS(ws);
+    else if (WIFSIGNALED(ws))
+        r.signal = WTERMSIG(ws);
+    r.cpu_seconds = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+                    static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
 }  // namespace
 
 bool emulated()
@@ -96,6 +118,12 @@ bool emulated()
     return !std::vector<std::string>(STACKGEN_EMULATOR).empty();
 }
 
+// Measured with strace -c -f over the 300 runs of a property test: fork()
+// copied the page tables of a test process holding megabytes of fixtures
+// (0.75 ms a clone), the child closed 1,021 descriptors one call at a time,
+// and the parent polled waitpid every millisecond.  posix_spawn shares the
+// parent's memory until exec, closes the rest with one close_range, and the
+// wait below sleeps on a pidfd until the child ends.
 pid_t spawn(int in, int out, int err, const options &o)
 {
     bool native = o.native;
@@ -107,56 +135,94 @@ pid_t spawn(int in, int out, int err, const options &o)
     std::vector<char *> argv = pointers(args);
     std::vector<char *> envp = pointers(env);
 
-    pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid > 0)
-        return pid;
-    // The child: only async-signal-safe calls from here on.
-    for (int sig = 1; sig < NSIG; sig++)
-        signal(sig, SIG_DFL);
-    if (o.fsize_limit >= 0) {
-        rlimit lim = {static_cast<rlim_t>(o.fsize_limit), static_cast<rlim_t>(o.fsize_limit)};
-        setrlimit(RLIMIT_FSIZE, &lim);
-        signal(SIGXFSZ, SIG_IGN);
-    }
+    // The streams are duplicated above 2 first, so that no dup2 onto 0, 1 or
+    // 2 clobbers another stream that is still to be placed.
     int fds[3] = {in, out, err};
-    // Move the descriptors above 2 first, so that no dup2 clobbers another.
-    for (int &fd : fds)
-        if (fd >= 0)
-            fd = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
     for (int target = 0; target < 3; target++) {
-        if (fds[target] >= 0)
-            dup2(fds[target], target);
-        else
-            close(target);
+        if (fds[target] >= 0) {
+            fds[target] = fcntl(fds[target], F_DUPFD_CLOEXEC, 3);
+            posix_spawn_file_actions_adddup2(&actions, fds[target], target);
+        } else {
+            posix_spawn_file_actions_addclose(&actions, target);
+        }
     }
-    for (int fd = 3; fd < 1024; fd++)  // the test's other pipe ends
-        close(fd);
-    execvpe(argv[0], argv.data(), envp.data());  // an emulator may be named without a path
-    _exit(127);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);  // the test's other pipe ends
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t all;
+    sigfillset(&all);
+    if (o.fsize_limit >= 0)
+        sigdelset(&all, SIGXFSZ);  // stays ignored: a refused write is an error, not a kill
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    // The child inherits the limit; the test process's own is put back at
+    // once (it writes nothing in between).
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    if (o.fsize_limit >= 0) {
+        rlimit lim = saved;
+        lim.rlim_cur = static_cast<rlim_t>(o.fsize_limit);
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    pid_t pid = -1;
+    // posix_spawnp: an emulator may be named without a path.
+    int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
+    if (o.fsize_limit >= 0)
+        setrlimit(RLIMIT_FSIZE, &saved);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    for (int fd : fds)
+        if (fd >= 0)
+            close(fd);
+    if (rc != 0)
+        throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
+    return pid;
 }
 
 void wait_for(pid_t pid, int seconds, result &r)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     int ws = 0;
-    for (;;) {
-        pid_t w = waitpid(pid, &ws, WNOHANG);
-        if (w == pid)
-            break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &ws, 0);
-            r.timed_out = true;
-            break;
+    rusage ru{};
+    auto pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd p = {pidfd, POLLIN, 0};
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            int n = poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+            if (n > 0)
+                break;
+            if (n == 0) {
+                kill(pid, SIGKILL);
+                r.timed_out = true;
+                break;
+            }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        close(pidfd);
+        while (wait4(pid, &ws, 0, &ru) < 0 && errno == EINTR) {
+        }
+    } else {
+        // Kernels before 5.3 have no pidfd: poll for the exit instead.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (wait4(pid, &ws, WNOHANG, &ru) != pid) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                wait4(pid, &ws, 0, &ru);
+                r.timed_out = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
-    if (WIFEXITED(ws))
-        r.status = WEXITSTATUS(ws);
-    else if (WIFSIGNALED(ws))
-        r.signal = WTERMSIG(ws);
+    set_status(ws, ru, r);
 }
 
 std::string drain(int fd)
@@ -244,32 +310,37 @@ piped::piped(bool nonblocking_in)
     err.close_w();
 }
 
-result run_path(const char *in_path, const options &o)
+result run_fd(int in, const options &o)
 {
-    std::string out_path = temp_name("out");
-    std::string err_path = temp_name("err");
-    int in = open(in_path, O_RDONLY | O_CLOEXEC);
     int out = -1;
     switch (o.where) {
-    case sink::file: out = open(out_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC); break;
+    case sink::file: out = memory_file("stackgen-out"); break;
     case sink::dev_full: out = open("/dev/full", O_WRONLY | O_CLOEXEC); break;
     case sink::closed: break;
     }
-    int err = open(err_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (in < 0 || err < 0 || (out < 0 && o.where != sink::closed))
-        throw std::runtime_error("cannot open the test's streams");
+    int err = memory_file("stackgen-err");
+    if (out < 0 && o.where != sink::closed)
+        throw std::runtime_error("cannot open the test's standard output");
 
     result r;
     pid_t pid = spawn(in, out, err, o);
-    close(in);
-    close(err);
+    wait_for(pid, o.seconds, r);
+    if (o.where == sink::file)
+        r.out = contents(out);
+    r.err = contents(err);
     if (out >= 0)
         close(out);
-    wait_for(pid, o.seconds, r);
-    r.out = slurp(out_path);
-    r.err = slurp(err_path);
-    unlink(out_path.c_str());
-    unlink(err_path.c_str());
+    close(err);
+    return r;
+}
+
+result run_path(const char *in_path, const options &o)
+{
+    int in = open(in_path, O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        throw std::runtime_error(std::string("cannot open ") + in_path);
+    result r = run_fd(in, o);
+    close(in);
     return r;
 }
 
@@ -281,34 +352,19 @@ result run_path(const char *in_path, sink where, int seconds)
     return run_path(in_path, o);
 }
 
-namespace {
-
-void write_file(const std::string &path, const std::string &input)
-{
-    int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    bool written = put_all(fd, input);
-    close(fd);
-    if (!written)
-        throw std::runtime_error("cannot write the test input");
-}
-
-}  // namespace
-
 int input_file(const std::string &input)
 {
-    std::string path = temp_name("in");
-    write_file(path, input);
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    unlink(path.c_str());
+    int fd = memory_file("stackgen-in");
+    if (!put_all(fd, input) || lseek(fd, 0, SEEK_SET) != 0)
+        throw std::runtime_error("cannot write the test input");
     return fd;
 }
 
 result run(const std::string &input, const options &o)
 {
-    std::string in_path = temp_name("in");
-    write_file(in_path, input);
-    result r = run_path(in_path.c_str(), o);
-    unlink(in_path.c_str());
+    int in = input_file(input);
+    result r = run_fd(in, o);
+    close(in);
     return r;
 }
 

@@ -7,10 +7,29 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace stackgen_test {
+
+// Text in a table row.  ctest starts a process per test, and every process
+// registers every table, so a text of megabytes is given as a function that
+// builds it only in the process whose test uses it.
+struct text {
+    std::string literal;
+    std::function<std::string()> make;
+    // Implicit, so that a row gives a string or a function alike.
+    text(std::string s) : literal(std::move(s)) {}
+    text(const char *s) : literal(s) {}
+    template <typename F, typename = std::enable_if_t<std::is_invocable_r_v<std::string, F>>>
+    text(F f) : make(std::move(f))
+    {
+    }
+    std::string get() const { return make ? make() : literal; }
+};
 
 enum class sink { file, dev_full, closed };
 
@@ -20,6 +39,7 @@ struct result {
     int status = -1;  // exit status, or -1 when killed by a signal
     int signal = 0;   // the signal that ended it, if any
     bool timed_out = false;
+    double cpu_seconds = 0;  // user and system time it used
 };
 
 struct options {
@@ -30,14 +50,19 @@ struct options {
     bool native = false;           // run the executable built for this machine
 };
 
-// Feeds `input` to stackgen on standard input (from a file, so no pipe can
-// fill up) and waits at most `seconds` before killing it.
+// Feeds `input` to stackgen on standard input (from an in-memory file, so no
+// pipe can fill up), collects its output in another unless `where` says
+// otherwise, and waits at most `seconds` before killing it.
 result run(const std::string &input, sink where = sink::file, int seconds = 20);
 result run(const std::string &input, const options &o);
 
 // Same, with standard input opened from `path` instead.
 result run_path(const char *path, sink where = sink::file, int seconds = 20);
 result run_path(const char *path, const options &o);
+
+// Same, with standard input on `in`, which is left open (and, for a file, at
+// the offset where stackgen left it).
+result run_fd(int in, const options &o = {});
 
 // True when the executable under test runs under an emulator; tests that
 // depend on the host's own libraries (the LD_PRELOAD shim) are skipped then.
@@ -48,12 +73,12 @@ bool emulated();
 // every signal; returns its pid.
 pid_t spawn(int in, int out, int err, const options &o = {});
 
-// A descriptor open for reading on a fresh, already unlinked file that holds
-// `input`.
+// A descriptor open for reading at offset 0 on a fresh in-memory file that
+// holds `input`.
 int input_file(const std::string &input);
 
-// Waits for `pid` at most `seconds`, then kills it; sets status, signal and
-// timed_out in `r`.
+// Waits for `pid` at most `seconds`, then kills it; sets status, signal,
+// timed_out and cpu_seconds in `r`.
 void wait_for(pid_t pid, int seconds, result &r);
 
 // Reads `fd` to its end into a string.
