@@ -258,6 +258,21 @@ INSTANTIATE_TEST_SUITE_P(
         row{"digits_past_the_range_then_letter", "1 " + five_thousand + "x", "", 1,
             e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
                 "found \"77777777777777777777777777777777\"...\n"},
+        // Past what the message shows, a magnitude that reaches the limit
+        // of its sign exactly is still read on: one more digit takes it out
+        // of range, and the digit must not be left for the next integer.
+        row{"long_token_reaching_int_min_then_a_digit", "1 5 -" + std::string(30, '0') + "21474836480 0", "", 1,
+            e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
+                "found \"-" + std::string(30, '0') + "2\"...\n"},
+        row{"long_token_reaching_int_max_then_a_digit", "1 +" + std::string(30, '0') + "21474836470 5 0", "", 1,
+            e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
+                "found \"+" + std::string(30, '0') + "2\"...\n"},
+        row{"long_negative_token_reaching_int_max_then_a_digit", "1 5 -" + std::string(30, '0') + "21474836470 0", "", 1,
+            e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
+                "found \"-" + std::string(30, '0') + "2\"...\n"},
+        row{"long_token_reaching_two_to_the_31_then_a_digit", std::string(31, '0') + "21474836480 0", "", 1,
+            e + "1:1: expected an integer from -2147483648 to 2147483647 for the count of case 1, "
+                "found \"" + std::string(31, '0') + "2\"...\n"},
         row{"leading_zeros_then_too_many_digits", "1 " + std::string(40, '0') + "2147483648", "", 1,
             e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
                 "found \"00000000000000000000000000000000\"...\n"},
@@ -278,6 +293,28 @@ INSTANTIATE_TEST_SUITE_P(
             e + "1:3: expected an integer for the input of pair 1 of case 1, found \"12345678:0\"\n"},
         row{"colon_as_tenth_byte_of_eleven", "1 123456789:0", "", 1,
             e + "1:3: expected an integer for the input of pair 1 of case 1, found \"123456789:0\"\n"},
+        // The same bytes followed by a blank, so that only the fast path's
+        // own digit test can catch them: each of ':' to '?' (the bytes that
+        // share the digits' high nibble) inside the first eight bytes, and
+        // ':' and '/' as the ninth and tenth.
+        row{"colon_inside_eight_digits_then_blank", "1 5 12:4 0", "", 1,
+            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"12:4\"\n"},
+        row{"semicolon_first_then_blank", "1 ;5 7 0", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found \";5\"\n"},
+        row{"less_than_fifth_then_blank", "1 1234<67 7 0", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"1234<67\"\n"},
+        row{"equals_eighth_then_blank", "1 5 -1234567= 0", "", 1,
+            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"-1234567=\"\n"},
+        row{"greater_than_second_then_blank", "1>\n5 7 0", "", 1,
+            e + "1:1: expected an integer for the count of case 1, found \"1>\"\n"},
+        row{"question_mark_seventh_then_blank", "1 5 7 123456? 0", p57, 1,
+            e + "1:7: expected an integer for the count of case 2, found \"123456?\"\n"},
+        row{"colon_as_tenth_byte_then_blank", "1 5 123456789: 0", "", 1,
+            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"123456789:\"\n"},
+        row{"slash_as_ninth_byte_then_blank", "1 12345678/ 7 0", "", 1,
+            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"12345678/\"\n"},
+        row{"slash_as_tenth_byte_then_blank", "1 5 -123456789/\t0", "", 1,
+            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"-123456789/\"\n"},
         row{"slash_before_digits", "/1", "", 1, e + "1:1: expected an integer for the count of case 1, found \"/1\"\n"},
         row{"slash_after_nine_digits", "123456789/", "", 1,
             e + "1:1: expected an integer for the count of case 1, found \"123456789/\"\n"},

@@ -117,6 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
                  e + "1:7: expected an integer for the count of case 2, found \"123456789\\x0e\"\n"},
         shim_row{"end_of_input_in_one_byte_reads", {"SHIM_READ_MAX=1"}, "1 5 7\n2 3", p57, 1,
                  e + "2:4: expected an integer for the output of pair 1 of case 2, found end of input\n"},
+        // A write stopped one byte short: the last byte must still go out.
+        shim_row{"write_leaves_one_byte", {"SHIM_WRITE_MAX=312"}, "1 5 7 0", p57, 0, ""},
+        // A write that makes no progress is a full device, not a retry.
+        shim_row{"write_returns_zero", {"SHIM_WRITE_ZERO=1"}, "1 5 7 0", "", 1,
+                 "stackgen: write error: No space left on device\n"},
+        shim_row{"write_returns_zero_after_a_block", {"SHIM_WRITE_ZERO=2"}, [] { return full_cases(100); },
+                 [] { return full_programs(100).substr(0, 131072); }, 1,
+                 "stackgen: write error: No space left on device\n"},
         // A read that fails after two whole cases leaves their programs.
         shim_row{"read_error_after_two_cases", {"SHIM_READ_MAX=6", "SHIM_READ_EIO=3"}, "1 5 7\n1 5 7\n1 5 7\n0\n",
                  p57 + p57, 1, "stackgen: read error: Input/output error\n"},
@@ -372,23 +380,165 @@ TEST(waiting_input, end_of_input_on_a_terminal_is_final)
     }
 }
 
-// An endless token (`yes 7 | tr -d '\n'`) is reported once no byte after it
-// could make it valid, with the programs before it written.
-TEST(waiting_input, endless_digits_fail_within_a_timeout)
+// An endless token (`yes 7 | tr -d '\n'`, or `yes x`) is reported once no
+// byte after it could make it valid, with the programs before it written.
+TEST(waiting_input, endless_tokens_fail_within_a_timeout)
 {
-    piped sg;
-    pid_t feeder = feed(sg.in.w, "1 5 7\n", std::string(65536, '7'));
+    struct endless {
+        std::string unit;
+        std::string err;
+    };
+    for (const endless &c :
+         {endless{"7", e +
+                           "2:1: expected an integer from -2147483648 to 2147483647 for the count of case 2, "
+                           "found \"" +
+                           std::string(32, '7') + "\"...\n"},
+          endless{"x", e + "2:1: expected an integer for the count of case 2, found \"" +
+                           std::string(32, 'x') + "\"...\n"}}) {
+        piped sg;
+        pid_t feeder = feed(sg.in.w, "1 5 7\n", repeat(c.unit, 65536));
+        sg.in.close_w();
+        result r;
+        wait_for(sg.pid, 20, r);
+        kill(feeder, SIGKILL);
+        waitpid(feeder, nullptr, 0);
+        EXPECT_FALSE(r.timed_out) << c.unit;
+        EXPECT_EQ(r.status, 1) << c.unit;
+        EXPECT_TRUE(same_bytes(drain(sg.out.r), p57)) << c.unit;
+        EXPECT_EQ(drain(sg.err.r), c.err);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Waiting costs no CPU: a stalled peer on a non-blocking pipe is waited for
+// with poll, not by retrying the read or write in a loop.
+
+constexpr auto stall = std::chrono::milliseconds(1000);
+constexpr double busy = 0.5;  // CPU seconds: a spinning wait uses the whole stall
+
+TEST(waiting_costs_nothing, stalled_reader_of_a_non_blocking_output)
+{
+    pipe_ends out;
+    pipe_ends err;
+    set_nonblocking(out.w);
+    int in = input_file(full_cases(1000));  // 3.4 MB: fills any pipe
+    pid_t pid = spawn(in, out.w, err.w);
+    close(in);
+    out.close_w();
+    err.close_w();
+    std::this_thread::sleep_for(stall);
+    std::string got = drain(out.r);
+    result r;
+    wait_for(pid, 20, r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(same_bytes(got, full_programs(1000)));
+    EXPECT_LT(r.cpu_seconds, busy);
+}
+
+TEST(waiting_costs_nothing, stalled_writer_of_a_non_blocking_input)
+{
+    piped sg(true);
+    ASSERT_TRUE(put_all(sg.in.w, "1 5 "));
+    std::this_thread::sleep_for(stall);
+    ASSERT_TRUE(put_all(sg.in.w, "7 0"));
     sg.in.close_w();
+    EXPECT_EQ(read_for(sg.out.r, p57.size() + 1, 20), p57);
     result r;
     wait_for(sg.pid, 20, r);
-    kill(feeder, SIGKILL);
-    waitpid(feeder, nullptr, 0);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(same_bytes(drain(sg.out.r), p57));
-    EXPECT_EQ(drain(sg.err.r),
-              e + "2:1: expected an integer from -2147483648 to 2147483647 for the count of case 2, "
-                  "found \"77777777777777777777777777777777\"...\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_LT(r.cpu_seconds, busy);
+}
+
+// ---------------------------------------------------------------------------
+// What stackgen shares with the next reader of its standard input: a file
+// is left just past the closing 0, whatever stackgen read ahead of it.
+
+struct offset_row {
+    const char *name;
+    text in;  // ends with the closing 0
+    text out;
+    std::string rest;  // what follows it in the file
+};
+
+void PrintTo(const offset_row &r, std::ostream *os)
+{
+    *os << r.name;
+}
+
+class shared_input : public testing::TestWithParam<offset_row> {};
+
+TEST_P(shared_input, file_is_left_just_past_the_closing_zero)
+{
+    const offset_row &r = GetParam();
+    std::string in = r.in.get();
+    int fd = input_file(in + r.rest);
+    result got = run_fd(fd);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "");
+    EXPECT_TRUE(same_bytes(got.out, r.out.get()));
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(in.size()));
+    EXPECT_TRUE(same_bytes(drain(fd), r.rest));
+    close(fd);
+}
+
+// `0` ending at offset `end`, after blanks.
+std::string zero_ending_at(std::size_t end)
+{
+    return "1 5 7" + std::string(end - 6, ' ') + "0";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    io, shared_input,
+    testing::Values(
+        offset_row{"in_the_first_block", "1 5 7 0", p57, "\n1 6 8 0\nmore text\n"},
+        offset_row{"at_the_end_without_a_line_feed", "1 5 7\n0", p57, ""},
+        offset_row{"followed_by_a_line_feed_only", "2 3 30 4 40\n0", two, "\n"},
+        offset_row{"followed_by_text_without_a_line_feed", "0", "", "\tx"},
+        offset_row{"with_leading_zeros", "1 5 7 -000", p57, " 1 5"},
+        // 64 KiB reads: the 0's last byte just before, on and after the edge.
+        offset_row{"two_bytes_before_the_64k_edge", zero_ending_at(65534), p57, "\nrest\n"},
+        offset_row{"one_byte_before_the_64k_edge", zero_ending_at(65535), p57, "\nrest\n"},
+        offset_row{"last_byte_of_the_first_block", zero_ending_at(65536), p57, "\nrest\n"},
+        offset_row{"first_byte_of_the_second_block", zero_ending_at(65537), p57, "\nrest\n"},
+        offset_row{"second_byte_of_the_second_block", zero_ending_at(65538), p57, " rest"},
+        offset_row{"end_of_the_file_at_the_64k_edge", zero_ending_at(65536), p57, ""},
+        offset_row{"deep_in_a_file_of_megabytes", [] { return repeat("-1 ", 700000) + "1 5 7 0"; },
+                   [] { return repeat(empty_program, 700000) + p57; }, "\n" + repeat("1 2 3\n", 20000)}),
+    [](const testing::TestParamInfo<offset_row> &info) { return std::string(info.param.name); });
+// clang-format on
+
+// Two streams in one file, read by two runs in turn, as in
+// `{ stackgen > a; stackgen > b; } < two-streams`.
+TEST(shared_input_runs, two_streams_in_one_file)
+{
+    int fd = input_file("1 5 7 0\n2 3 30 4 40\n0\ntrailer");
+    result first = run_fd(fd);
+    result second = run_fd(fd);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_TRUE(same_bytes(first.out, p57));
+    EXPECT_EQ(second.status, 0);
+    EXPECT_TRUE(same_bytes(second.out, two));
+    EXPECT_EQ(drain(fd), "\ntrailer");
+    close(fd);
+}
+
+// A pipe its parent made larger than stackgen's own choice is left as it is.
+TEST(write_path, larger_pipe_is_not_shrunk)
+{
+    constexpr int larger = 4 * 1024 * 1024;
+    pipe_ends out;
+    if (fcntl(out.w, F_SETPIPE_SZ, larger) < larger)
+        GTEST_SKIP() << "this process may not make a pipe of " << larger << " bytes";
+    int in = input_file("1 5 7 0");
+    pid_t pid = spawn(in, out.w, 2);
+    close(in);
+    out.close_w();
+    EXPECT_EQ(read_for(out.r, 10000, 20), p57);
+    result r;
+    wait_for(pid, 20, r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(fcntl(out.r, F_GETPIPE_SZ), larger);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 //   SHIM_READ_MAX=N      a read returns at most N bytes
 //   SHIM_WRITE_MAX=N     a write takes at most N bytes
 //   SHIM_READ_EIO=N      the Nth read fails with EIO
+//   SHIM_WRITE_ZERO=N    the Nth write and every one after it take nothing
+//                        and return 0, as a device that accepts no more
 // The real calls go straight to the kernel, past any other interposer.
 
 #include <sys/syscall.h>
@@ -51,6 +53,9 @@ extern "C" ssize_t write(int fd, const void *buf, size_t n)
     static long calls;
     if (fd == STDOUT_FILENO) {
         calls++;
+        long zero = setting("SHIM_WRITE_ZERO");
+        if (zero > 0 && calls >= zero)
+            return 0;
         if (setting("SHIM_EINTR") != 0 && calls % 2 == 1) {
             errno = EINTR;
             return -1;
