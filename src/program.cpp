@@ -108,17 +108,20 @@ void grow_pipe()
 // tail compiles to "rep movsq", whose start-up cost made it the hottest
 // instruction of a profile (23% of samples); unrolled 16-byte moves are
 // plain SSE2 loads and stores.  The last piece may overlap the one before.
+// The builtin skips _FORTIFY_SOURCE's checked wrapper, which made GCC keep
+// this loop rolled: 18% more instructions on the benchmark (callgrind).  No
+// check is lost: obuf's slack holds a whole case, by construction.
 template <int N>
 inline void put(const char (&text)[N])
 {
     constexpr int len = N - 1;
     if constexpr (len >= 16) {
         for (int i = 0; i + 16 <= len; i += 16)
-            std::memcpy(op + i, text + i, 16);
+            __builtin_memcpy(op + i, text + i, 16);
         if constexpr (len % 16 != 0)
-            std::memcpy(op + len - 16, text + len - 16, 16);
+            __builtin_memcpy(op + len - 16, text + len - 16, 16);
     } else {
-        std::memcpy(op, text, len);
+        __builtin_memcpy(op, text, len);
     }
     op += len;
 }
