@@ -243,6 +243,20 @@ TEST(write_path, largest_case_at_the_flush_boundary)
     }
 }
 
+// Runs stackgen on `1 5 7 0` into `out` and returns the pipe's size after.
+int pipe_size_after_a_run(pipe_ends &out)
+{
+    int in = input_file("1 5 7 0");
+    pid_t pid = spawn(in, out.w, 2);
+    close(in);
+    out.close_w();
+    EXPECT_EQ(read_for(out.r, 10000, 20), p57);
+    result r;
+    wait_for(pid, 20, r);
+    EXPECT_EQ(r.status, 0);
+    return fcntl(out.r, F_GETPIPE_SZ);
+}
+
 // The README promises readers of stackgen's pipe a 1 MiB pipe, which the
 // kernel grants an ordinary user up to /proc/sys/fs/pipe-max-size.
 TEST(write_path, pipe_is_enlarged_for_its_reader)
@@ -252,15 +266,18 @@ TEST(write_path, pipe_is_enlarged_for_its_reader)
     if (max < 1024 * 1024)
         GTEST_SKIP() << "this kernel allows pipes of at most " << max << " bytes";
     pipe_ends out;
-    int in = input_file("1 5 7 0");
-    pid_t pid = spawn(in, out.w, 2);
-    close(in);
-    out.close_w();
-    EXPECT_EQ(read_for(out.r, 10000, 20), p57);
-    result r;
-    wait_for(pid, 20, r);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(fcntl(out.r, F_GETPIPE_SZ), 1024 * 1024);
+    EXPECT_EQ(pipe_size_after_a_run(out), 1024 * 1024);
+}
+
+// A pipe its parent made larger than stackgen's own choice is left as it is.
+TEST(write_path, larger_pipe_is_not_shrunk)
+{
+    constexpr int larger = 4 * 1024 * 1024;
+    pipe_ends out;
+    if (fcntl(out.w, F_SETPIPE_SZ, larger) < larger)
+        GTEST_SKIP() << "this process may not make a pipe of " << larger << " bytes "
+                     << "(root may raise /proc/sys/fs/pipe-max-size, as CI does)";
+    EXPECT_EQ(pipe_size_after_a_run(out), larger);
 }
 
 // ---------------------------------------------------------------------------
@@ -521,24 +538,6 @@ TEST(shared_input_runs, two_streams_in_one_file)
     EXPECT_TRUE(same_bytes(second.out, two));
     EXPECT_EQ(drain(fd), "\ntrailer");
     close(fd);
-}
-
-// A pipe its parent made larger than stackgen's own choice is left as it is.
-TEST(write_path, larger_pipe_is_not_shrunk)
-{
-    constexpr int larger = 4 * 1024 * 1024;
-    pipe_ends out;
-    if (fcntl(out.w, F_SETPIPE_SZ, larger) < larger)
-        GTEST_SKIP() << "this process may not make a pipe of " << larger << " bytes";
-    int in = input_file("1 5 7 0");
-    pid_t pid = spawn(in, out.w, 2);
-    close(in);
-    out.close_w();
-    EXPECT_EQ(read_for(out.r, 10000, 20), p57);
-    result r;
-    wait_for(pid, 20, r);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(fcntl(out.r, F_GETPIPE_SZ), larger);
 }
 
 }  // namespace
