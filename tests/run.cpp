@@ -45,17 +45,8 @@ int memory_file(const char *tag)
 // The whole content of a file, whatever its offset.
 std::string contents(int fd)
 {
-    std::string s;
-    char buf[65536];
-    for (off_t at = 0;;) {
-        ssize_t n = pread(fd, buf, sizeof buf, at);
-        if (n > 0) {
-            s.append(buf, static_cast<std::size_t>(n));
-            at += n;
-        } else if (n == 0 || errno != EINTR) {
-            return s;
-        }
-    }
+    lseek(fd, 0, SEEK_SET);
+    return drain(fd);
 }
 
 // The environment with `extra` entries replacing those of the same name.
@@ -165,8 +156,8 @@ pid_t spawn(int in, int out, int err, const options &o)
     // The child inherits the limit; the test process's own is put back at
     // once (it writes nothing in between).
     rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
     if (o.fsize_limit >= 0) {
+        getrlimit(RLIMIT_FSIZE, &saved);
         rlimit lim = saved;
         lim.rlim_cur = static_cast<rlim_t>(o.fsize_limit);
         setrlimit(RLIMIT_FSIZE, &lim);
