@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,8 +84,13 @@ constexpr size_t case_max = size_t{capacity} * (match_max + add_max) + sizeof mi
 // case benchmark (median ms): into /dev/null 32 KiB to 1 MiB were all within
 // noise (58-66); through a pipe into cat, 128 KiB gave 161 and 256 KiB 167
 // against 195 for 32 KiB and 1 MiB.  128 KiB also keeps peak memory small.
+//
+// Both I/O buffers start on a 4096-byte boundary and every read and every
+// full write is a multiple of 4096 bytes long, as a descriptor opened with
+// O_DIRECT requires (the logical block size of any disk is at most 4096);
+// without it such a read failed with EINVAL.
 constexpr int out_flush = 128 * 1024;
-char obuf[out_flush + case_max];
+alignas(4096) char obuf[out_flush + case_max];
 char *op = obuf;
 
 // A pipe of at least 1 MiB (the default /proc/sys/fs/pipe-max-size, so an
@@ -214,35 +220,45 @@ bool write_all(int fd, const char *buf, size_t len)
 }
 
 // Builds one diagnostic line; only the failure paths use it.  The longest
-// line is about 330 bytes (two 20-digit positions, the longest role and a
-// fully escaped 32-byte token); text from outside, the strerror string, is
-// cut so that whatever follows it still fits.
-char ebuf[1024];
-char *ep;
+// line is about 300 bytes (two 20-digit positions, the longest role and a
+// long token's two fully escaped halves).  Every byte goes in through
+// eput_bytes, which keeps elen <= ecap, so the line cannot overrun ebuf
+// whatever comes from outside; text past ecap, which only a strerror string
+// could reach, is cut.
+constexpr size_t ecap = 512;
+char ebuf[ecap + 1];  // and the line feed
+size_t elen;
+
+void eput_bytes(const char *s, size_t n)
+{
+    size_t room = ecap - elen;
+    if (n > room)
+        n = room;
+    std::memcpy(ebuf + elen, s, n);
+    elen += n;
+}
 
 void eput(const char *s)
 {
-    size_t room = static_cast<size_t>(ebuf + 512 - ep);
-    size_t n = std::strlen(s);
-    std::memcpy(ep, s, n < room ? n : room);
-    ep += n < room ? n : room;
+    eput_bytes(s, std::strlen(s));
 }
 
 void eput_num(unsigned long long v)
 {
-    ep = std::to_chars(ep, ep + 20, v).ptr;
+    char digits[20];
+    eput_bytes(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
 }
 
 [[noreturn]] void fail_line()
 {
-    *ep++ = '\n';
-    write_all(STDERR_FILENO, ebuf, static_cast<size_t>(ep - ebuf));
+    ebuf[elen++] = '\n';
+    write_all(STDERR_FILENO, ebuf, elen);
     std::exit(1);
 }
 
 [[noreturn]] void fail_errno(const char *what, int err)
 {
-    ep = ebuf;
+    elen = 0;
     eput("stackgen: ");
     eput(what);
     eput(": ");
@@ -279,7 +295,8 @@ void flush_block()
 constexpr int in_block = 64 * 1024;
 // ibuf[ilen] is a NUL that ends every scan; the 16 bytes after it let the
 // digit reader load 8 bytes at a time without a bounds check.
-unsigned char ibuf[in_block + 1 + 16];
+// The block is read into ibuf[0], aligned as obuf is, for O_DIRECT.
+alignas(4096) unsigned char ibuf[in_block + 1 + 16];
 size_t ipos;
 size_t ilen;
 bool ieof;
@@ -375,10 +392,10 @@ void fail_at(unsigned long long at)
     unsigned long long at_start = line_before;
     count_lines(at > consumed ? static_cast<size_t>(at - consumed) : 0, at_line, at_start);
     flush();
-    ep = ebuf;
+    elen = 0;
     eput("stackgen: <stdin>:");
     eput_num(at_line);
-    *ep++ = ':';
+    eput(":");
     eput_num(at - at_start + 1);
     eput(": expected ");
 }
@@ -406,35 +423,54 @@ void fail_expected(unsigned long long at, const char *expected, role r, int pair
     eput(", found ");
 }
 
-// A bad token is shown quoted, escaped so that any byte prints safely, and
-// cut to its first `shown` bytes, marked by "..." after the quote.  A token
-// that is plainly not an integer is read no further than that, so a binary
-// file on stdin fails at once instead of being scanned to its end.
+// A bad token is quoted, escaped so that any byte prints safely.  One of at
+// most `shown` bytes is quoted whole.  A longer one is quoted as its first
+// and its last `half` bytes read, joined by "...": the last bytes read hold
+// what settled the verdict (the stray byte, or the digits that leave the
+// range), which a plain cut hid.  After the quotes comes the length when the
+// whole token was read, or "..." when it goes on and was not read further.
 constexpr int shown = 32;
-unsigned char tok[shown];
+constexpr int half = shown / 2;
+unsigned char tok[shown];   // the first bytes, all of a short token
+unsigned char tail[half];   // the last bytes read, byte i at tail[i % half]
 unsigned long long tok_at;  // input offset of the last token read
 
-void eput_token(unsigned long long len)
+void eput_byte(unsigned char c)
 {
     static const char hex[] = "0123456789abcdef";
-    *ep++ = '"';
-    for (unsigned long long i = 0; i < len && i < shown; i++) {
-        unsigned char c = tok[i];
-        if (c == '"' || c == '\\') {
-            *ep++ = '\\';
-            *ep++ = static_cast<char>(c);
-        } else if (c >= 0x20 && c < 0x7f) {
-            *ep++ = static_cast<char>(c);
-        } else {
-            *ep++ = '\\';
-            *ep++ = 'x';
-            *ep++ = hex[c >> 4];
-            *ep++ = hex[c & 15];
-        }
+    if (c == '"' || c == '\\') {
+        const char pair[2] = {'\\', static_cast<char>(c)};
+        eput_bytes(pair, 2);
+    } else if (c >= 0x20 && c < 0x7f) {
+        const char plain = static_cast<char>(c);
+        eput_bytes(&plain, 1);
+    } else {
+        const char code[4] = {'\\', 'x', hex[c >> 4], hex[c & 15]};
+        eput_bytes(code, 4);
     }
-    *ep++ = '"';
-    if (len > shown)
+}
+
+void eput_token(unsigned long long len, bool goes_on)
+{
+    eput("\"");
+    if (len <= shown) {
+        for (unsigned long long i = 0; i < len; i++)
+            eput_byte(tok[i]);
+    } else {
+        for (int i = 0; i < half; i++)
+            eput_byte(tok[i]);
+        eput("\"...\"");
+        for (unsigned long long i = len - half; i < len; i++)
+            eput_byte(tail[i % half]);
+    }
+    eput("\"");
+    if (goes_on) {
         eput("...");
+    } else if (len > shown) {
+        eput(" (");
+        eput_num(len);
+        eput(" bytes)");
+    }
 }
 
 // Reads the token that starts at ibuf[ipos] a byte at a time, across reads,
@@ -447,12 +483,14 @@ int slow_token(role r, int pair_no)
     bool neg = false;
     bool digits = false;
     bool bad = false;
+    bool stopped = false;
     do {
         unsigned char c = ibuf[ipos];
         if (space(c))
             break;
         if (len < shown)
             tok[len] = c;
+        tail[len % half] = c;
         if (static_cast<unsigned>(c - '0') < 10u) {
             digits = true;
             if (mag <= 2147483648ull)
@@ -465,18 +503,25 @@ int slow_token(role r, int pair_no)
         len++;
         ipos++;
         // A non-digit, or digits past the range (a digit more only adds to
-        // them), settle the verdict: read only what the message shows, so an
-        // endless token fails as soon as it is certain.  Leading zeros settle
-        // nothing and are read on.
-        if ((bad || mag > 2147483648ull) && len > shown)
+        // them), settle the verdict: read on only until the message's
+        // `shown` bytes are there, so an endless token fails as soon as it
+        // is certain.  Stopping at `shown` rather than past it keeps the
+        // settling byte inside what the message quotes.  Leading zeros
+        // settle nothing and are read on.
+        if ((bad || mag > 2147483648ull) && len >= shown) {
+            stopped = true;
             break;
+        }
     } while (more());
 
     bool integer = digits && !bad;
     if (!integer || mag > (neg ? 2147483648ull : 2147483647ull)) {
+        // Whether a cut token goes on takes a look at one byte more: no
+        // further than a reader that stops past `shown` bytes.
+        bool goes_on = stopped && more() && !space(ibuf[ipos]);
         fail_expected(tok_at, integer ? "an integer from -2147483648 to 2147483647" : "an integer", r,
                       pair_no);
-        eput_token(len);
+        eput_token(len, goes_on);
         fail_line();
     }
     return neg ? static_cast<int>(-static_cast<long long>(mag)) : static_cast<int>(mag);
@@ -570,6 +615,36 @@ void give_back()
         (void)lseek(STDIN_FILENO, -static_cast<off_t>(ilen - ipos), SEEK_CUR);
 }
 
+// Refuses a regular file that is both standard input and standard output
+// (`stackgen <> f >&0`, `stackgen < f 1<> f`), before anything is read or
+// written: every block written would land on input not yet read, and the
+// run would go on reading its own text.  In append mode the output goes
+// past the end of the input, as with `cat f >> f`, and is allowed.
+void refuse_same_file()
+{
+    struct stat in_st {};
+    struct stat out_st {};
+    if (fstat(STDIN_FILENO, &in_st) != 0 || fstat(STDOUT_FILENO, &out_st) != 0)
+        return;
+    if (!S_ISREG(in_st.st_mode) || in_st.st_dev != out_st.st_dev || in_st.st_ino != out_st.st_ino)
+        return;
+    if ((fcntl(STDOUT_FILENO, F_GETFL) & O_APPEND) != 0)
+        return;
+    elen = 0;
+    eput("stackgen: standard input and standard output are the same file");
+    fail_line();
+}
+
+// Closes standard output after the last write, as coreutils does: NFS and
+// FUSE file systems may report a failed write only there.  EBADF says it was
+// never open, and since every write would have failed first, nothing was
+// written (`echo 0 | stackgen >&-`).
+void close_output()
+{
+    if (close(STDOUT_FILENO) != 0 && errno != EBADF)
+        fail_errno("write error", errno);
+}
+
 // Reports a count beyond the tables, at the count's own token.
 void fail_count(int n)
 {
@@ -589,6 +664,7 @@ void fail_count(int n)
 // its text is written, so a bad case leaves only whole programs behind it.
 int main()
 {
+    refuse_same_file();
     grow_pipe();
 
     for (;; case_no++) {
@@ -614,5 +690,6 @@ int main()
     }
     give_back();
     flush();
+    close_output();
     return 0;
 }

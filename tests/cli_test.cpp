@@ -112,7 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
             program({{123, -5}}), 0, ""},
         row{"nine_digits_with_leading_zeros", "1 000000012 +000000001 0", program({{12, 1}}), 0, ""},
         row{"long_run_of_leading_zeros", "1 " + std::string(40, '0') + "5 -" + std::string(5000, '0') + "7 0",
-            program({{5, -7}}), 0, ""}),
+            program({{5, -7}}), 0, ""},
+        // One byte longer than a diagnostic would quote whole.
+        row{"in_range_token_one_byte_over_the_cut", "1 " + std::string(23, '0') + "2147483647 5 0",
+            program({{2147483647, 5}}), 0, ""}),
     name_of);
 // clang-format on
 
@@ -261,21 +264,43 @@ INSTANTIATE_TEST_SUITE_P(
         // Past what the message shows, a magnitude that reaches the limit
         // of its sign exactly is still read on: one more digit takes it out
         // of range, and the digit must not be left for the next integer.
+        // A token longer than the cut shows its first and last 16 bytes,
+        // so the digits that leave the range are in the message.
         row{"long_token_reaching_int_min_then_a_digit", "1 5 -" + std::string(30, '0') + "21474836480 0", "", 1,
             e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
-                "found \"-" + std::string(30, '0') + "2\"...\n"},
+                "found \"-000000000000000\"...\"0000021474836480\" (42 bytes)\n"},
         row{"long_token_reaching_int_max_then_a_digit", "1 +" + std::string(30, '0') + "21474836470 5 0", "", 1,
             e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
-                "found \"+" + std::string(30, '0') + "2\"...\n"},
+                "found \"+000000000000000\"...\"0000021474836470\" (42 bytes)\n"},
         row{"long_negative_token_reaching_int_max_then_a_digit", "1 5 -" + std::string(30, '0') + "21474836470 0", "", 1,
             e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
-                "found \"-" + std::string(30, '0') + "2\"...\n"},
+                "found \"-000000000000000\"...\"0000021474836470\" (42 bytes)\n"},
         row{"long_token_reaching_two_to_the_31_then_a_digit", std::string(31, '0') + "21474836480 0", "", 1,
             e + "1:1: expected an integer from -2147483648 to 2147483647 for the count of case 1, "
-                "found \"" + std::string(31, '0') + "2\"...\n"},
+                "found \"0000000000000000\"...\"0000021474836480\" (42 bytes)\n"},
         row{"leading_zeros_then_too_many_digits", "1 " + std::string(40, '0') + "2147483648", "", 1,
             e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
-                "found \"00000000000000000000000000000000\"...\n"},
+                "found \"0000000000000000\"...\"0000002147483648\" (50 bytes)\n"},
+        // A cut token must still show its fault: a sign and zeros before a
+        // value just out of range, a letter after a hundred zeros.
+        row{"sign_and_zeros_before_two_to_the_31", "1 5 +" + std::string(40, '0') + "2147483648 0", "", 1,
+            e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
+                "found \"+000000000000000\"...\"0000002147483648\" (51 bytes)\n"},
+        row{"letter_after_a_hundred_zeros", "1 5 " + std::string(100, '0') + "x 0", "", 1,
+            e + "1:5: expected an integer for the output of pair 1 of case 1, "
+                "found \"0000000000000000\"...\"000000000000000x\" (101 bytes)\n"},
+        // The letter as the 17th byte, the first one past the first half,
+        // of a token that goes on: reading stops with it in view.
+        row{"letter_as_the_seventeenth_byte_of_an_endless_token", std::string(16, '0') + "x" + five_thousand, "", 1,
+            e + "1:1: expected an integer for the count of case 1, "
+                "found \"0000000000000000x777777777777777\"...\n"},
+        row{"letter_after_forty_zeros_then_endless_digits", std::string(40, '0') + "x" + five_thousand, "", 1,
+            e + "1:1: expected an integer for the count of case 1, "
+                "found \"0000000000000000\"...\"000000000000000x\"...\n"},
+        // One byte over the cut, out of range: quoted as its two halves.
+        row{"out_of_range_token_one_byte_over_the_cut", "1 " + std::string(23, '0') + "2147483648 5 0", "", 1,
+            e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
+                "found \"0000000000000000\"...\"0000002147483648\" (33 bytes)\n"},
         // Bytes right next to the accepted ranges: ':' follows '9', '/'
         // precedes '0', 0x0e follows carriage return and 0x08 precedes tab.
         // Inside and at the end of tokens whose digits end at each step of
@@ -361,11 +386,22 @@ TEST(write_failure, full_device_ends_with_status_1_without_hanging)
     }
 }
 
+// A closed standard output fails the first write; a run that writes nothing
+// into it (`echo 0 | stackgen >&-`) loses nothing and succeeds.
 TEST(write_failure, closed_stdout)
 {
-    result r = run("1 5 7 0", sink::closed, 10);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "stackgen: write error: Bad file descriptor\n");
+    struct closed_case {
+        std::string in;
+        int status;
+        std::string err;
+    };
+    for (const closed_case &c :
+         {closed_case{"1 5 7 0", 1, "stackgen: write error: Bad file descriptor\n"},
+          closed_case{"-1 0", 1, "stackgen: write error: Bad file descriptor\n"}, closed_case{"0", 0, ""}}) {
+        result r = run(c.in, sink::closed, 10);
+        EXPECT_EQ(r.status, c.status) << c.in;
+        EXPECT_EQ(r.err, c.err) << c.in;
+    }
 }
 
 TEST(write_failure, input_fault_after_write_failure_reports_the_write)

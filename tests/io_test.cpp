@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -73,13 +75,16 @@ void PrintTo(const shim_row &r, std::ostream *os)
 
 class shim : public testing::TestWithParam<shim_row> {};
 
-TEST_P(shim, output_stays_exact)
+bool have_shim()
 {
-    if (std::string(STACKGEN_SHIM_PATH).empty())
-        GTEST_SKIP() << "no shim was built for the emulated architecture";
-    const shim_row &r = GetParam();
+    return !std::string(STACKGEN_SHIM_PATH).empty();
+}
+
+// Options that run stackgen with the shim preloaded and set by `env`.
+options shimmed(const std::vector<std::string> &env)
+{
     options o;
-    o.env = r.env;
+    o.env = env;
     // qemu-user passes QEMU_SET_ENV to the emulated program only: the shim
     // must not be preloaded into the emulator itself.
     o.env.push_back(std::string(emulated() ? "QEMU_SET_ENV=LD_PRELOAD=" : "LD_PRELOAD=") +
@@ -88,7 +93,15 @@ TEST_P(shim, output_stays_exact)
     const char *asan = std::getenv("ASAN_OPTIONS");
     o.env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
                     ":verify_asan_link_order=0");
-    result got = run(r.in.get(), o);
+    return o;
+}
+
+TEST_P(shim, output_stays_exact)
+{
+    if (!have_shim())
+        GTEST_SKIP() << "no shim was built for the emulated architecture";
+    const shim_row &r = GetParam();
+    result got = run(r.in.get(), shimmed(r.env));
     EXPECT_TRUE(same_bytes(got.out, r.out.get()));
     EXPECT_EQ(got.err, r.err);
     EXPECT_EQ(got.status, r.status);
@@ -130,7 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
                  p57 + p57, 1, "stackgen: read error: Input/output error\n"},
         // The first 64 KiB hold 1285 cases of 51 bytes and the first byte of the next.
         shim_row{"read_error_after_a_block", {"SHIM_READ_EIO=2"}, [] { return full_cases(2000); }, [] { return full_programs(1285); }, 1,
-                 "stackgen: read error: Input/output error\n"}),
+                 "stackgen: read error: Input/output error\n"},
+        // The read fails with a program pending, and the write that sends it
+        // first is interrupted: the message must give the read's own error.
+        shim_row{"read_error_after_an_interrupted_write", {"SHIM_EINTR=1", "SHIM_READ_MAX=6", "SHIM_READ_EIO=4"},
+                 "1 5 7\n1 5 7\n0\n", p57, 1, "stackgen: read error: Input/output error\n"},
+        // A failure that the file system reports only when the file is closed.
+        shim_row{"close_fails", {"SHIM_CLOSE_EIO=1"}, "1 5 7 0", p57, 1, "stackgen: write error: Input/output error\n"},
+        shim_row{"close_fails_with_nothing_written", {"SHIM_CLOSE_EIO=1"}, "0", "", 1,
+                 "stackgen: write error: Input/output error\n"}),
     [](const testing::TestParamInfo<shim_row> &info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -295,6 +316,26 @@ TEST(waiting_input, co_process_gets_each_program_before_the_next_case)
     ASSERT_TRUE(put_all(sg.in.w, "0\n"));
     sg.in.close_w();
     EXPECT_EQ(read_for(sg.out.r, 1, 20), "");
+    result r;
+    wait_for(sg.pid, 20, r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(drain(sg.err.r), "");
+}
+
+// Input reported ready that is not there when read (a spurious wake-up, or
+// another reader of the same pipe took it): the programs held must still go
+// out before stackgen waits, or the co-process waits forever.
+TEST(waiting_input, co_process_gets_each_program_after_a_spurious_wake_up)
+{
+    if (!have_shim())
+        GTEST_SKIP() << "no shim was built for the emulated architecture";
+    piped sg(false, shimmed({"SHIM_POLL_SPURIOUS=1"}));
+    ASSERT_TRUE(put_all(sg.in.w, "1 5 7\n"));
+    EXPECT_EQ(read_for(sg.out.r, p57.size(), 10), p57);
+    ASSERT_TRUE(put_all(sg.in.w, "2 3 30 4 40\n"));
+    EXPECT_EQ(read_for(sg.out.r, two.size(), 10), two);
+    ASSERT_TRUE(put_all(sg.in.w, "0\n"));
+    sg.in.close_w();
     result r;
     wait_for(sg.pid, 20, r);
     EXPECT_EQ(r.status, 0);
@@ -538,6 +579,107 @@ TEST(shared_input_runs, two_streams_in_one_file)
     EXPECT_TRUE(same_bytes(second.out, two));
     EXPECT_EQ(drain(fd), "\ntrailer");
     close(fd);
+}
+
+// ---------------------------------------------------------------------------
+// The same file on both ends.  Unless standard output appends, the run is
+// refused before anything is read or written, and the file keeps its bytes.
+
+struct same_file_row {
+    const char *name;
+    int out_flags;  // how standard output is opened; -1: stdin's own descriptor
+    text in;
+    int status;
+    std::string err;
+    text after;  // the file's bytes after the run
+};
+
+void PrintTo(const same_file_row &r, std::ostream *os)
+{
+    *os << r.name;
+}
+
+class same_file : public testing::TestWithParam<same_file_row> {};
+
+TEST_P(same_file, is_never_overwritten)
+{
+    const same_file_row &r = GetParam();
+    int fd = input_file(r.in.get());
+    int out = fd;
+    if (r.out_flags >= 0) {
+        out = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), r.out_flags | O_CLOEXEC);
+        ASSERT_GE(out, 0);
+    }
+    pipe_ends err;
+    pid_t pid = spawn(fd, out, err.w);
+    err.close_w();
+    if (out != fd)
+        close(out);
+    result got;
+    wait_for(pid, 20, got);
+    EXPECT_EQ(got.status, r.status);
+    EXPECT_EQ(drain(err.r), r.err);
+    lseek(fd, 0, SEEK_SET);
+    EXPECT_TRUE(same_bytes(drain(fd), r.after.get()));
+    close(fd);
+}
+
+const std::string same = "stackgen: standard input and standard output are the same file\n";
+
+// 1000 cases without the closing 0: their 3.4 MB of programs are appended in
+// blocks while the 52 KB of input are still being parsed.
+std::string cases_without_zero()
+{
+    std::string s = full_cases(1000);
+    return s.substr(0, s.size() - 2);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    io, same_file,
+    testing::Values(
+        // stackgen <> f >&0
+        same_file_row{"one_read_write_descriptor", -1, [] { return full_cases(1000); }, 1, same,
+                      [] { return full_cases(1000); }},
+        // stackgen < f 1<> f
+        same_file_row{"output_opened_for_reading_and_writing", O_RDWR, "1 5 7 0\n", 1, same, "1 5 7 0\n"},
+        // stackgen < f >> f: the programs go after the input.
+        same_file_row{"appended_output", O_WRONLY | O_APPEND, "1 5 7 0\n", 0, "", "1 5 7 0\n" + p57},
+        // Without its 0 the stream runs on into its own text.
+        same_file_row{"appended_output_without_the_closing_zero", O_WRONLY | O_APPEND, cases_without_zero, 1,
+                      e + "1001:1: expected an integer for the count of case 1001, found \"DUP\"\n",
+                      [] { return cases_without_zero() + full_programs(1000); }}),
+    [](const testing::TestParamInfo<same_file_row> &info) { return std::string(info.param.name); });
+// clang-format on
+
+// ---------------------------------------------------------------------------
+// A file opened with O_DIRECT, as `dd iflag=direct` hands one over: reads
+// must use an aligned buffer and length.  The file is made in the build tree,
+// on a disk file system; tmpfs refuses O_DIRECT.
+
+TEST(direct_input, reads_like_a_plain_file)
+{
+    char path[] = "stackgen-direct-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    // 102,013 bytes: the last read is short, and the one after it starts at
+    // an offset that is not a whole number of blocks.
+    std::string in = cases_without_zero() + cases_without_zero() + "1 5 7\n0\nleft\n";
+    bool written = put_all(fd, in);
+    close(fd);
+    int direct = open(path, O_RDONLY | O_DIRECT | O_CLOEXEC);
+    int why = errno;
+    unlink(path);
+    ASSERT_TRUE(written);
+    if (direct < 0 && why == EINVAL)
+        GTEST_SKIP() << "the file system of " << std::filesystem::current_path() << " refuses O_DIRECT";
+    ASSERT_GE(direct, 0) << std::strerror(why);
+    result r = run_fd(direct);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(same_bytes(r.out, full_programs(2000) + p57));
+    EXPECT_EQ(lseek(direct, 0, SEEK_CUR), static_cast<off_t>(in.size() - 6));
+    close(direct);
 }
 
 }  // namespace

@@ -291,11 +291,11 @@ void set_nonblocking(int fd)
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
-piped::piped(bool nonblocking_in)
+piped::piped(bool nonblocking_in, const options &o)
 {
     if (nonblocking_in)
         set_nonblocking(in.r);
-    pid = spawn(in.r, out.w, err.w);
+    pid = spawn(in.r, out.w, err.w, o);
     in.close_r();
     out.close_w();
     err.close_w();

@@ -112,7 +112,7 @@ struct piped {
     pipe_ends out;
     pipe_ends err;
     pid_t pid;
-    explicit piped(bool nonblocking_in = false);
+    explicit piped(bool nonblocking_in = false, const options &o = {});
 };
 
 void set_nonblocking(int fd);
