@@ -551,33 +551,14 @@ inline int digit_run(const unsigned char *p, unsigned long long &value)
     return len;
 }
 
-// Reads the next integer of the stream.  Stops the run with a diagnostic at
-// end of input, on a token that is not an optional sign and decimal digits,
-// and on a value outside the signed 32-bit range.
-//
-// Parsing was two thirds of the run time in a profile of a byte-at-a-time
-// loop, so the common token (a sign and up to ten digits, followed by white
-// space in the same read) is scanned here without a bounds check per byte:
-// the NUL after the data stops every scan.
-int number(role r, int pair_no)
+// Reads the common token at p, an optional sign and one to ten digits
+// followed by white space, with a value in the signed 32-bit range, without a
+// bounds check per byte: the NUL after the data stops every scan.  Returns
+// the byte after the token and sets `value`, or returns nullptr for any
+// other token, which slow_token() settles.  Parsing was two thirds of the
+// run time in a profile of a byte-at-a-time loop.
+inline const unsigned char *quick_token(const unsigned char *p, int &value)
 {
-    const unsigned char *p = ibuf + ipos;
-    for (;;) {
-        while (space(*p))
-            p++;
-        if (p != ibuf + ilen)
-            break;
-        ipos = ilen;
-        if (!more()) {
-            fail_expected(consumed + ipos, "an integer", r, pair_no);
-            eput("end of input");
-            fail_line();
-        }
-        p = ibuf + ipos;
-    }
-    ipos = static_cast<size_t>(p - ibuf);
-    tok_at = consumed + ipos;
-
     bool neg = *p == '-';
     if (neg || *p == '+')
         p++;
@@ -599,10 +580,39 @@ int number(role r, int pair_no)
     }
     p += len;
     if (len == 0 || !space(*p) || mag > 2147483647ull + neg)
-        return slow_token(r, pair_no);
-    ipos = static_cast<size_t>(p - ibuf);
+        return nullptr;
     long long sign = -static_cast<long long>(neg);  // 0 or all ones: negates without a branch
-    return static_cast<int>((static_cast<long long>(mag) ^ sign) - sign);
+    value = static_cast<int>((static_cast<long long>(mag) ^ sign) - sign);
+    return p;
+}
+
+// Reads the next integer of the stream.  Stops the run with a diagnostic at
+// end of input, on a token that is not an optional sign and decimal digits,
+// and on a value outside the signed 32-bit range.
+int number(role r, int pair_no)
+{
+    const unsigned char *p = ibuf + ipos;
+    for (;;) {
+        while (space(*p))
+            p++;
+        if (p != ibuf + ilen)
+            break;
+        ipos = ilen;
+        if (!more()) {
+            fail_expected(consumed + ipos, "an integer", r, pair_no);
+            eput("end of input");
+            fail_line();
+        }
+        p = ibuf + ipos;
+    }
+    ipos = static_cast<size_t>(p - ibuf);
+    tok_at = consumed + ipos;
+    int value;
+    const unsigned char *end = quick_token(p, value);
+    if (end == nullptr)
+        return slow_token(r, pair_no);
+    ipos = static_cast<size_t>(end - ibuf);
+    return value;
 }
 
 // Gives back the input read past the closing 0: a seekable standard input is
