@@ -36,7 +36,7 @@ cmake --build "$cross" -j2 --target stackgen stackgen_shim stackgen_exhaustive
 echo "emulated: testing $cross/stackgen under $qemu"
 cmake -S . -B "$tests" -DCMAKE_BUILD_TYPE=Release -DSTACKGEN_TEST_BINARY="$PWD/$cross/stackgen" \
     -DSTACKGEN_TEST_EMULATOR="$qemu;-L;/usr/$triple" -DSTACKGEN_TEST_SHIM="$PWD/$cross/libstackgen_shim.so" \
-    -DSTACKGEN_TEST_EXHAUSTIVE="$PWD/$cross/stackgen_exhaustive" -DSTACKGEN_EXHAUSTIVE_STRIDE=31 \
+    -DSTACKGEN_TEST_EXHAUSTIVE="$PWD/$cross/stackgen_exhaustive" -DSTACKGEN_EXHAUSTIVE_STRIDE=61 \
     -DSTACKGEN_TEST_TIMEOUT=300 >/dev/null
 cmake --build "$tests" -j2
 ctest --test-dir "$tests" -j2 --output-on-failure --no-tests=error

@@ -5,12 +5,15 @@
 // reader.  It compiles the generator's own source, so it checks exactly the
 // code stackgen is built from, for the machine it is built for.
 //
-// Usage: stackgen_exhaustive [STRIDE]
+// Usage: stackgen_exhaustive [STRIDE [PROCESSES]]
 //   STRIDE 1 (the default) checks all 4,294,967,296 values; a larger one
 //   checks every STRIDE-th magnitude of each sign, for emulated and
 //   sanitizer builds.  A fixed sample adds signs and leading zeros.
-// The values are split between one process per online CPU.  Exits 0 when
-// every value passed, 1 at the first one that did not, naming it.
+//   PROCESSES (default: one per online CPU) share the values; with 1 the
+//   check runs in this process alone, as under qemu-i386, where a forked
+//   child spins before it returns from fork.
+// Exits 0 when every value passed, 1 at the first one that did not,
+// naming it.
 
 #define main stackgen_main
 #include "../src/program.cpp"
@@ -145,6 +148,24 @@ unsigned long long check_spellings(unsigned stride)
     return checked;
 }
 
+// Checks shard k of `shards`: the k-th slice of both signs' magnitudes, 0
+// to 2^31 - 1 for the values from 0 up and 1 to 2^31 for those below 0, each
+// slice starting on a multiple of the stride so that the shards together
+// check what one would.  Shard 0 also checks the spellings.  Writes the
+// counts to `fd`.
+bool shard(int k, int shards, unsigned stride, int fd)
+{
+    constexpr unsigned long long half = 1ull << 31;
+    unsigned long long steps = (half + stride - 1) / stride;
+    unsigned long long from = steps * static_cast<unsigned>(k) / static_cast<unsigned>(shards) * stride;
+    unsigned long long to = steps * static_cast<unsigned>(k + 1) / static_cast<unsigned>(shards) * stride;
+    if (to > half)
+        to = half;
+    unsigned long long n[2] = {check_run(false, from, to, stride) + check_run(true, from + 1, to + 1, stride),
+                               k == 0 ? check_spellings(stride) : 0};
+    return write(fd, n, sizeof n) == sizeof n;
+}
+
 double now()
 {
     timespec t{};
@@ -159,48 +180,33 @@ int main(int argc, char **argv)
     unsigned stride = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1;
     if (stride == 0)
         stride = 1;
-    long cpus = sysconf(_SC_NPROCESSORS_ONLN);
-    int shards = cpus > 1 ? static_cast<int>(cpus) : 1;
+    long cpus = argc > 2 ? std::strtol(argv[2], nullptr, 10) : sysconf(_SC_NPROCESSORS_ONLN);
+    int shards = cpus > 1 ? static_cast<int>(cpus < 256 ? cpus : 256) : 1;
     double start = now();
 
-    // Shard k takes the k-th slice of both signs' magnitudes: 0 to 2^31 - 1
-    // for the values from 0 up, 1 to 2^31 for those below 0.  Each slice
-    // starts on a multiple of the stride, so the shards together check the
-    // same values as one process would.
-    constexpr unsigned long long half = 1ull << 31;
-    unsigned long long steps = (half + stride - 1) / stride;
     int counts[2];
     if (pipe(counts) != 0) {
         std::perror("stackgen_exhaustive: pipe");
         return 1;
     }
     pid_t pids[256];
-    if (shards > 256)
-        shards = 256;
-    for (int k = 0; k < shards; k++) {
-        pid_t pid = fork();
-        if (pid < 0) {
-            std::perror("stackgen_exhaustive: fork");
-            return 1;
+    bool ok = true;
+    if (shards == 1) {
+        ok = shard(0, 1, stride, counts[1]);
+    } else {
+        for (int k = 0; k < shards; k++) {
+            pids[k] = fork();
+            if (pids[k] < 0) {
+                std::perror("stackgen_exhaustive: fork");
+                return 1;
+            }
+            if (pids[k] == 0)
+                std::exit(shard(k, shards, stride, counts[1]) ? 0 : 1);
         }
-        if (pid == 0) {
-            unsigned long long from =
-                steps * static_cast<unsigned>(k) / static_cast<unsigned>(shards) * stride;
-            unsigned long long to =
-                steps * static_cast<unsigned>(k + 1) / static_cast<unsigned>(shards) * stride;
-            if (to > half)
-                to = half;
-            unsigned long long n[2] = {check_run(false, from, to, stride) +
-                                           check_run(true, from + 1, to + 1, stride),
-                                       k == 0 ? check_spellings(stride) : 0};
-            std::exit(write(counts[1], n, sizeof n) == sizeof n ? 0 : 1);
-        }
-        pids[k] = pid;
     }
     close(counts[1]);
     // The first shard to fail stops the others: one wrong value is the verdict.
-    bool ok = true;
-    for (int left = shards; left > 0; left--) {
+    for (int left = shards > 1 ? shards : 0; left > 0; left--) {
         int status = 0;
         if (wait(&status) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             if (ok)
@@ -224,8 +230,8 @@ int main(int argc, char **argv)
         std::printf("checked: all %llu signed 32-bit values", values);
     else
         std::printf("checked: %llu signed 32-bit values, one in %u,", values, stride);
-    std::printf(" spelled and read back, and %llu spellings with signs and leading zeros, in %.1f s on %d "
-                "processes\n",
-                spellings, now() - start, shards);
+    std::printf(
+        " spelled and read back, and %llu spellings with signs and leading zeros, in %.1f s on %d %s\n",
+        spellings, now() - start, shards, shards == 1 ? "process" : "processes");
     return 0;
 }
