@@ -304,15 +304,14 @@ TEST(write_path, larger_pipe_is_not_shrunk)
 // ---------------------------------------------------------------------------
 // Input that waits: each program must come out as soon as its case is read.
 
-// A driver writes one case, keeps the pipe open and waits for its program
-// before it writes the next.
-TEST(waiting_input, co_process_gets_each_program_before_the_next_case)
+// A driver writes one case, keeps the pipe open and waits for its program,
+// `seconds` at most, before it writes the next; then the closing 0.
+void co_process_dialogue(piped &sg, int seconds)
 {
-    piped sg;
     ASSERT_TRUE(put_all(sg.in.w, "1 5 7\n"));
-    EXPECT_EQ(read_for(sg.out.r, p57.size(), 20), p57);
+    EXPECT_EQ(read_for(sg.out.r, p57.size(), seconds), p57);
     ASSERT_TRUE(put_all(sg.in.w, "2 3 30 4 40\n"));
-    EXPECT_EQ(read_for(sg.out.r, two.size(), 20), two);
+    EXPECT_EQ(read_for(sg.out.r, two.size(), seconds), two);
     ASSERT_TRUE(put_all(sg.in.w, "0\n"));
     sg.in.close_w();
     EXPECT_EQ(read_for(sg.out.r, 1, 20), "");
@@ -320,6 +319,12 @@ TEST(waiting_input, co_process_gets_each_program_before_the_next_case)
     wait_for(sg.pid, 20, r);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(drain(sg.err.r), "");
+}
+
+TEST(waiting_input, co_process_gets_each_program_before_the_next_case)
+{
+    piped sg;
+    co_process_dialogue(sg, 20);
 }
 
 // Input reported ready that is not there when read (a spurious wake-up, or
@@ -330,16 +335,7 @@ TEST(waiting_input, co_process_gets_each_program_after_a_spurious_wake_up)
     if (!have_shim())
         GTEST_SKIP() << "no shim was built for the emulated architecture";
     piped sg(false, shimmed({"SHIM_POLL_SPURIOUS=1"}));
-    ASSERT_TRUE(put_all(sg.in.w, "1 5 7\n"));
-    EXPECT_EQ(read_for(sg.out.r, p57.size(), 10), p57);
-    ASSERT_TRUE(put_all(sg.in.w, "2 3 30 4 40\n"));
-    EXPECT_EQ(read_for(sg.out.r, two.size(), 10), two);
-    ASSERT_TRUE(put_all(sg.in.w, "0\n"));
-    sg.in.close_w();
-    result r;
-    wait_for(sg.pid, 20, r);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(drain(sg.err.r), "");
+    co_process_dialogue(sg, 10);
 }
 
 // A non-blocking standard input that is empty for a while is waited for,
