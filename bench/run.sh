@@ -3,15 +3,24 @@
 # against a writer that does no work through the same pipe, and for
 # information against `cat` on the finished output.  Only ratios between runs
 # of one invocation are judged, and each compared pair is timed interleaved
-# (A, B, A, B, ...) so that a shared machine's drift hits both alike.  A
-# missed target prints MISSED on its line and makes the script exit 1.
+# (A, B, A, B, ...) so that a shared machine's drift hits both alike.
+# Exit status: 0 when every target is met; 1 when one is missed (MISSED on
+# its line); 2 when none is missed but a timed target was not judged,
+# because other processes took more CPU during its runs than the compared
+# pair can spare (NOT JUDGED on its line, with the figure).
 # Usage: bash bench/run.sh [RUNS]  (default 7)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
 
-if [ ! -x /usr/bin/time ]; then
-    echo "bench: /usr/bin/time is missing (Debian package 'time')" >&2
+missing=()
+for tool in cmake:cmake bc:bc awk:mawk cmp:diffutils getconf:libc-bin; do
+    command -v "${tool%%:*}" >/dev/null || missing+=("${tool%%:*} (Debian package '${tool#*:}')")
+done
+[ -x /usr/bin/time ] || missing+=("/usr/bin/time (Debian package 'time')")
+[ -r /proc/stat ] || missing+=("/proc/stat")
+if [ ${#missing[@]} -gt 0 ]; then
+    printf 'bench: missing: %s\n' "${missing[@]}" >&2
     exit 1
 fi
 cmake --preset release >/dev/null
@@ -34,12 +43,28 @@ for w in random-200k empty-2m; do
     fi
 done
 
+# busy_ticks: clock ticks that all CPUs spent on anything but idling and
+# waiting for I/O since boot (the first line of /proc/stat).
+busy_ticks() { awk '/^cpu / {print $2 + $3 + $4 + $7 + $8 + $9; exit}' /proc/stat; }
+
+# seconds_in FILE: the CPU seconds in the output of the `times` builtin,
+# this shell's own and its waited-for children's.  `times` itself must run
+# in the shell that is measured: in a $(...) subshell it sees only itself.
+seconds_in() {
+    awk '{for (i = 1; i <= NF; i++) {split($i, t, /[ms]/); s += t[1] * 60 + t[2]}} END {printf "%.3f\n", s}' "$1"
+}
+
 # interleaved CMD...: times each command line `runs` times, taking turns
 # after one warm-up of each, and prints the median seconds of each, one a
-# line.  eval keeps the timing free of a shell start-up per run.
+# line, then the cores other processes kept busy on average meanwhile
+# (all CPU time taken less this shell's own and its children's, over the
+# wall time).  eval keeps the timing free of a shell start-up per run.
 interleaved() {
-    local cmds=("$@") i s e
+    local cmds=("$@") i s e busy0 start
     local -a times
+    busy0=$(busy_ticks)
+    times > "$out/times.before"
+    start=$EPOCHREALTIME
     for i in "${!cmds[@]}"; do
         eval "${cmds[$i]}"
         times[$i]=""
@@ -52,10 +77,17 @@ interleaved() {
             times[$i]+="$(echo "$e - $s" | bc -l) "
         done
     done
+    local busy1 own wall
+    wall=$(echo "$EPOCHREALTIME - $start" | bc -l)
+    times > "$out/times.after"
+    busy1=$(busy_ticks)
+    own=$(echo "$(seconds_in "$out/times.after") - $(seconds_in "$out/times.before")" | bc -l)
     for i in "${!cmds[@]}"; do
         tr ' ' '\n' <<<"${times[$i]}" | grep . | sort -g |
             awk '{a[NR] = $1} END {printf "%.4f\n", a[int((NR + 1) / 2)]}'
     done
+    echo "scale=2; (($busy1 - $busy0) / $(getconf CLK_TCK) - $own) / $wall" | bc -l |
+        sed 's/^\./0./; s/^-.*/0/'
 }
 
 mb() { echo "scale=1; $(stat -c %s "$1") / 1000000" | bc -l; }
@@ -65,6 +97,7 @@ ratio() { echo "scale=2; $1 / $2" | bc -l | sed 's/^\./0./'; }
 # verdict VALUE OP LIMIT: " (target OP LIMIT)", with " MISSED" when VALUE
 # fails it; OP is >= or <=.
 missed=0
+unjudged=0
 verdict() {
     local ok
     if [ "$2" = ">=" ]; then ok=$(echo "$1 >= $3" | bc -l); else ok=$(echo "$1 <= $3" | bc -l); fi
@@ -73,6 +106,19 @@ verdict() {
     else
         printf ' (target %s %s) MISSED' "$2" "$3"
         missed=1
+    fi
+}
+
+# judged OTHERS SPARE VALUE OP LIMIT: the verdict on VALUE, unless other
+# processes kept more than SPARE cores busy on average while it was timed
+# (OTHERS), which would skew it: then " NOT JUDGED" and the figure.
+judged() {
+    if [ "$(echo "$1 > $2" | bc -l)" = 1 ]; then
+        printf ' (target %s %s) NOT JUDGED: other processes kept %s cores busy meanwhile (more than %s)' \
+            "$4" "$5" "$1" "$2"
+        unjudged=1
+    else
+        verdict "$3" "$4" "$5"
     fi
 }
 
@@ -93,11 +139,13 @@ for w in random-200k empty-2m; do
     {
         read -r t_null
         read -r t_base
+        read -r others_null
     } < <(interleaved "$bin/stackgen < $in > /dev/null" "$bin/bench/baseline < $in > /dev/null")
     {
         read -r t_pipe
         read -r t_floor
         read -r t_cat
+        read -r others_pipe
     } < <(interleaved "$bin/stackgen < $in | cat > /dev/null" "$bin/bench/nowork $bytes | cat > /dev/null" \
         "cat $exp | cat > /dev/null")
     faster=$(ratio "$t_base" "$t_null")
@@ -109,13 +157,17 @@ for w in random-200k empty-2m; do
     echo
     line "baseline > /dev/null" "$t_base" "$mb_out"
     printf '   stackgen %sx faster' "$faster"
-    [ "$w" = random-200k ] && verdict "$faster" ">=" 25
+    # One process at a time: it can share the other core.
+    [ "$w" = random-200k ] && judged "$others_null" 1.0 "$faster" ">=" 25
     echo
     line "stackgen | cat > /dev/null" "$t_pipe" "$mb_out"
     echo
     line "no-work writer | cat > /dev/null" "$t_floor" "$mb_out"
     printf '   stackgen/no-work writer time %s' "$floor"
-    [ "$w" = random-200k ] && verdict "$floor" "<=" 1.4
+    # `stackgen | cat` keeps both cores busy and the no-work writer's pair
+    # much less, so other load slows stackgen's line more: half a core is
+    # all the pair can share.
+    [ "$w" = random-200k ] && judged "$others_pipe" 0.5 "$floor" "<=" 1.4
     echo
     line "cat expected | cat > /dev/null" "$t_cat" "$mb_out"
     printf '   stackgen/cat time %s (no target: cat'"'"'s own cost varies between machines)\n' \
@@ -131,4 +183,7 @@ verdict "$large" "<=" 2048
 printf ', growth %s' "$(ratio "$large" "$small")"
 verdict "$(ratio "$large" "$small")" "<=" 1.25
 echo
-exit "$missed"
+if [ "$missed" = 1 ]; then
+    exit 1
+fi
+exit $((unjudged * 2))

@@ -18,6 +18,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STACKGEN_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(STACKGEN_ASAN)
+#include <sanitizer/asan_interface.h>
+constexpr size_t guard = 64;
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+constexpr size_t guard = 0;
+#endif
+
 namespace {
 
 // The pair tables of the current case.  Every case fills them from index 0;
@@ -89,8 +102,13 @@ constexpr size_t case_max = size_t{capacity} * (match_max + add_max) + sizeof mi
 // full write is a multiple of 4096 bytes long, as a descriptor opened with
 // O_DIRECT requires (the logical block size of any disk is at most 4096);
 // without it such a read failed with EINVAL.
+//
+// Alignment past 64 bytes keeps a global out of AddressSanitizer's own
+// checks (GCC's; clang's past 32), so the sanitizer builds end each I/O
+// buffer with a guard that poison_guards() marks unaddressable: an overrun
+// of the slack fails the tests there.  Other builds have no guard.
 constexpr int out_flush = 128 * 1024;
-alignas(4096) char obuf[out_flush + case_max];
+alignas(4096) char obuf[out_flush + case_max + guard];
 char *op = obuf;
 
 // A pipe of at least 1 MiB (the default /proc/sys/fs/pipe-max-size, so an
@@ -197,12 +215,32 @@ inline void add(int o)
     put(add_tail);
 }
 
+// One write(2).  A descriptor opened with O_DIRECT refuses (EINVAL) a length
+// or an offset that is not a whole number of blocks, as the last write of a
+// run usually is: that write goes out with O_DIRECT cleared, as GNU dd
+// finishes such a copy, and the flags are put back at once, since the open
+// file description may be shared with whoever opened it.
+ssize_t write_once(int fd, const char *buf, size_t len)
+{
+    ssize_t n = write(fd, buf, len);
+    if (n < 0 && errno == EINVAL) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && (flags & O_DIRECT) != 0 && fcntl(fd, F_SETFL, flags & ~O_DIRECT) == 0) {
+            n = write(fd, buf, len);
+            int err = errno;
+            (void)fcntl(fd, F_SETFL, flags);
+            errno = err;
+        }
+    }
+    return n;
+}
+
 // Writes all of buf to fd, retrying short writes, EINTR and a non-blocking
 // descriptor that is full.  Returns false with errno set on any other failure.
 bool write_all(int fd, const char *buf, size_t len)
 {
     while (len > 0) {
-        ssize_t n = write(fd, buf, len);
+        ssize_t n = write_once(fd, buf, len);
         if (n > 0) {
             buf += n;
             len -= static_cast<size_t>(n);
@@ -296,7 +334,7 @@ constexpr int in_block = 64 * 1024;
 // ibuf[ilen] is a NUL that ends every scan; the 16 bytes after it let the
 // digit reader load 8 bytes at a time without a bounds check.
 // The block is read into ibuf[0], aligned as obuf is, for O_DIRECT.
-alignas(4096) unsigned char ibuf[in_block + 1 + 16];
+alignas(4096) unsigned char ibuf[in_block + 1 + 16 + guard];
 size_t ipos;
 size_t ilen;
 bool ieof;
@@ -502,13 +540,13 @@ int slow_token(role r, int pair_no)
         }
         len++;
         ipos++;
-        // A non-digit, or digits past the range (a digit more only adds to
-        // them), settle the verdict: read on only until the message's
-        // `shown` bytes are there, so an endless token fails as soon as it
-        // is certain.  Stopping at `shown` rather than past it keeps the
-        // settling byte inside what the message quotes.  Leading zeros
-        // settle nothing and are read on.
-        if ((bad || mag > 2147483648ull) && len >= shown) {
+        // A non-digit, or digits past the range of the token's sign (a
+        // digit more only adds to them), settle the verdict: read on only
+        // until the message's `shown` bytes are there, so an endless token
+        // fails as soon as it is certain.  Stopping at `shown` rather than
+        // past it keeps the settling byte inside what the message quotes.
+        // Leading zeros settle nothing and are read on.
+        if ((bad || mag > (neg ? 2147483648ull : 2147483647ull)) && len >= shown) {
             stopped = true;
             break;
         }
@@ -626,10 +664,14 @@ void give_back()
 }
 
 // Refuses a regular file that is both standard input and standard output
-// (`stackgen <> f >&0`, `stackgen < f 1<> f`), before anything is read or
-// written: every block written would land on input not yet read, and the
-// run would go on reading its own text.  In append mode the output goes
-// past the end of the input, as with `cat f >> f`, and is allowed.
+// (the same device and inode: `stackgen <> f >&0`, `stackgen < f 1<> f`),
+// before anything is read or written: every block written would land on
+// input not yet read, and the run would go on reading its own text.
+// Appending output (`stackgen < f >> f`, which GNU cat refuses) is allowed:
+// the programs go after the input, which ends at its closing 0.  It is safe
+// only while input keeps an offset of its own, so output appends only from
+// a description that input cannot share, one whose flags differ in
+// O_APPEND; otherwise each append moves input's offset to the end.
 void refuse_same_file()
 {
     struct stat in_st {};
@@ -638,7 +680,7 @@ void refuse_same_file()
         return;
     if (!S_ISREG(in_st.st_mode) || in_st.st_dev != out_st.st_dev || in_st.st_ino != out_st.st_ino)
         return;
-    if ((fcntl(STDOUT_FILENO, F_GETFL) & O_APPEND) != 0)
+    if ((fcntl(STDOUT_FILENO, F_GETFL) & O_APPEND) != 0 && (fcntl(STDIN_FILENO, F_GETFL) & O_APPEND) == 0)
         return;
     elen = 0;
     eput("stackgen: standard input and standard output are the same file");
@@ -653,6 +695,14 @@ void close_output()
 {
     if (close(STDOUT_FILENO) != 0 && errno != EBADF)
         fail_errno("write error", errno);
+}
+
+// Marks the guards at the end of obuf and ibuf unaddressable, in the
+// sanitizer builds only.
+void poison_guards()
+{
+    ASAN_POISON_MEMORY_REGION(obuf + sizeof obuf - guard, guard);
+    ASAN_POISON_MEMORY_REGION(ibuf + sizeof ibuf - guard, guard);
 }
 
 // Reports a count beyond the tables, at the count's own token.
@@ -674,6 +724,7 @@ void fail_count(int n)
 // its text is written, so a bad case leaves only whole programs behind it.
 int main()
 {
+    poison_guards();
     refuse_same_file();
     grow_pipe();
 

@@ -275,9 +275,17 @@ INSTANTIATE_TEST_SUITE_P(
         row{"long_negative_token_reaching_int_max_then_a_digit", "1 5 -" + std::string(30, '0') + "21474836470 0", "", 1,
             e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
                 "found \"-000000000000000\"...\"0000021474836470\" (42 bytes)\n"},
-        row{"long_token_reaching_two_to_the_31_then_a_digit", std::string(31, '0') + "21474836480 0", "", 1,
+        // A positive magnitude of 2^31 is past its own sign's limit: the
+        // token stops there, and the digit after it only shows it goes on.
+        row{"long_positive_token_stops_at_two_to_the_31", std::string(31, '0') + "21474836480 0", "", 1,
             e + "1:1: expected an integer from -2147483648 to 2147483647 for the count of case 1, "
-                "found \"0000000000000000\"...\"0000021474836480\" (42 bytes)\n"},
+                "found \"0000000000000000\"...\"0000002147483648\"...\n"},
+        row{"positive_two_to_the_31_as_the_32nd_byte_then_a_letter", std::string(22, '0') + "2147483648x\n0\n", "", 1,
+            e + "1:1: expected an integer from -2147483648 to 2147483647 for the count of case 1, "
+                "found \"" + std::string(22, '0') + "2147483648\"...\n"},
+        row{"negative_two_to_the_31_as_the_32nd_byte_then_a_letter", "-" + std::string(21, '0') + "2147483648x\n0\n", "", 1,
+            e + "1:1: expected an integer for the count of case 1, "
+                "found \"-000000000000000\"...\"000002147483648x\" (33 bytes)\n"},
         row{"leading_zeros_then_too_many_digits", "1 " + std::string(40, '0') + "2147483648", "", 1,
             e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
                 "found \"0000000000000000\"...\"0000002147483648\" (50 bytes)\n"},

@@ -583,6 +583,7 @@ TEST(shared_input_runs, two_streams_in_one_file)
 
 struct same_file_row {
     const char *name;
+    int in_flags;   // status flags set on standard input (O_RDWR at offset 0)
     int out_flags;  // how standard output is opened; -1: stdin's own descriptor
     text in;
     int status;
@@ -601,6 +602,7 @@ TEST_P(same_file, is_never_overwritten)
 {
     const same_file_row &r = GetParam();
     int fd = input_file(r.in.get());
+    ASSERT_EQ(fcntl(fd, F_SETFL, r.in_flags), 0);
     int out = fd;
     if (r.out_flags >= 0) {
         out = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), r.out_flags | O_CLOEXEC);
@@ -635,16 +637,20 @@ INSTANTIATE_TEST_SUITE_P(
     io, same_file,
     testing::Values(
         // stackgen <> f >&0
-        same_file_row{"one_read_write_descriptor", -1, [] { return full_cases(1000); }, 1, same,
+        same_file_row{"one_read_write_descriptor", 0, -1, [] { return full_cases(1000); }, 1, same,
                       [] { return full_cases(1000); }},
         // stackgen < f 1<> f
-        same_file_row{"output_opened_for_reading_and_writing", O_RDWR, "1 5 7 0\n", 1, same, "1 5 7 0\n"},
+        same_file_row{"output_opened_for_reading_and_writing", 0, O_RDWR, "1 5 7 0\n", 1, same, "1 5 7 0\n"},
         // stackgen < f >> f: the programs go after the input.
-        same_file_row{"appended_output", O_WRONLY | O_APPEND, "1 5 7 0\n", 0, "", "1 5 7 0\n" + p57},
+        same_file_row{"appended_output", 0, O_WRONLY | O_APPEND, "1 5 7 0\n", 0, "", "1 5 7 0\n" + p57},
         // Without its 0 the stream runs on into its own text.
-        same_file_row{"appended_output_without_the_closing_zero", O_WRONLY | O_APPEND, cases_without_zero, 1,
+        same_file_row{"appended_output_without_the_closing_zero", 0, O_WRONLY | O_APPEND, cases_without_zero, 1,
                       e + "1001:1: expected an integer for the count of case 1001, found \"DUP\"\n",
-                      [] { return cases_without_zero() + full_programs(1000); }}),
+                      [] { return cases_without_zero() + full_programs(1000); }},
+        // One description opened O_RDWR | O_APPEND on both ends: each append
+        // would move the offset input reads from to the end of the file.
+        same_file_row{"one_appending_descriptor_on_both_ends", O_APPEND, -1, [] { return full_cases(1000); }, 1,
+                      same, [] { return full_cases(1000); }}),
     [](const testing::TestParamInfo<same_file_row> &info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -676,6 +682,43 @@ TEST(direct_input, reads_like_a_plain_file)
     EXPECT_TRUE(same_bytes(r.out, full_programs(2000) + p57));
     EXPECT_EQ(lseek(direct, 0, SEEK_CUR), static_cast<off_t>(in.size() - 6));
     close(direct);
+}
+
+// Standard output opened with O_DIRECT, as `dd oflag=direct` opens it: whole
+// blocks go out direct, and the last, partial one must be written too.  The
+// flags must be left as they were, for whoever shares the description.
+TEST(direct_output, last_partial_block_is_written_and_the_flags_kept)
+{
+    char path[] = "stackgen-direct-out-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    int direct = open(path, O_WRONLY | O_DIRECT | O_CLOEXEC);
+    int why = errno;
+    if (direct < 0)
+        unlink(path);
+    if (direct < 0 && why == EINVAL)
+        GTEST_SKIP() << "the file system of " << std::filesystem::current_path() << " refuses O_DIRECT";
+    ASSERT_GE(direct, 0) << std::strerror(why);
+    // 3.4 MB: 26 whole 128 KiB writes, then 313 bytes over a whole block.
+    std::string want = full_programs(1000) + p57;
+    ASSERT_NE(want.size() % 4096, 0u);
+    int in = input_file(full_cases(1000).substr(0, full_cases(1000).size() - 2) + "1 5 7 0");
+    pipe_ends err;
+    pid_t pid = spawn(in, direct, err.w);
+    close(in);
+    err.close_w();
+    result r;
+    wait_for(pid, 20, r);
+    EXPECT_EQ(drain(err.r), "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(fcntl(direct, F_GETFL) & O_DIRECT, 0);
+    close(direct);
+    int back = open(path, O_RDONLY | O_CLOEXEC);
+    unlink(path);
+    ASSERT_GE(back, 0);
+    EXPECT_TRUE(same_bytes(drain(back), want));
+    close(back);
 }
 
 }  // namespace
