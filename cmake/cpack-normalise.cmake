@@ -1,0 +1,34 @@
+# Run by cpack on the packages it made (CPACK_POST_BUILD_SCRIPTS).  What
+# cpack's writers take from the builder is set right by standard tools:
+# - a .deb's ar member headers carry the owner and the mode of the files
+#   cpack wrote the members from (0600 under umask 077): strip-nondeterminism
+#   sets them to 0, 0644 and SOURCE_DATE_EPOCH;
+# - a .tar.gz lists its entries in directory order, owned by the builder:
+#   GNU tar writes it again from the staged tree as its manual gives for
+#   reproducible archives, and gzip -n leaves the name and time out.
+message(STATUS "post-build ${CPACK_TEMPORARY_DIRECTORY} ${CPACK_PACKAGE_FILES}")
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  if(package MATCHES "[.]deb$")
+    if(NOT CPACK_STACKGEN_STRIP_NONDETERMINISM)
+      message(FATAL_ERROR "a reproducible .deb needs strip-nondeterminism (Debian: strip-nondeterminism)")
+    endif()
+    execute_process(COMMAND "${CPACK_STACKGEN_STRIP_NONDETERMINISM}" --type ar --normalizers=+ar --timestamp "$ENV{SOURCE_DATE_EPOCH}"
+                            "${package}" RESULT_VARIABLE failed)
+  elseif(package MATCHES "[.]tar[.]gz$")
+    get_filename_component(top "${CPACK_TEMPORARY_DIRECTORY}" NAME)
+    get_filename_component(parent "${CPACK_TEMPORARY_DIRECTORY}" DIRECTORY)
+    execute_process(COMMAND "${CPACK_STACKGEN_TAR}" --create --format=gnu --sort=name --owner=root:0 --group=root:0
+                            --mode=go-w,u+rw,a+rX "--mtime=@$ENV{SOURCE_DATE_EPOCH}" -C "${parent}" "${top}"
+                    COMMAND "${CPACK_STACKGEN_GZIP}" -9n
+                    OUTPUT_FILE "${package}" RESULTS_VARIABLE results)
+    set(failed NO)
+    if(NOT results STREQUAL "0;0")
+      set(failed "${results}")
+    endif()
+  else()
+    continue()
+  endif()
+  if(failed)
+    message(FATAL_ERROR "${package}: cannot normalise (${failed})")
+  endif()
+endforeach()

@@ -1,0 +1,25 @@
+# What `dpkg-buildflags` gives a Debian package, each flag tested first so
+# that clang, the cross compilers and the sanitizer builds take what they
+# support: -fcf-protection exists only on x86.  _FORTIFY_SOURCE needs an
+# optimised build, is left to flags that already set it, and is left out of
+# sanitizer builds, whose own checks of the same calls it would bypass.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+include(CheckPIESupported)
+check_pie_supported()
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  string(MAKE_C_IDENTIFIER "have${flag}" have)
+  check_cxx_compiler_flag(${flag} ${have})
+  if(${have})
+    add_compile_options(${flag})
+  endif()
+endforeach()
+set(all_flags "${CMAKE_CXX_FLAGS} ${STACKGEN_CPPFLAGS}")
+if(NOT all_flags MATCHES "_FORTIFY_SOURCE|-fsanitize")
+  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+endif()
+check_linker_flag(CXX "LINKER:-z,relro,-z,now" have_relro_now)
+if(have_relro_now)
+  add_link_options("LINKER:-z,relro,-z,now")
+endif()

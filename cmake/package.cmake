@@ -1,0 +1,68 @@
+# `cpack -G DEB` (or TGZ) in the build directory packages what `cmake
+# --install` installs, under /usr.  Every timestamp in both comes from
+# SOURCE_DATE_EPOCH, or when it is unset or empty from the date of this
+# version's entry in NEWS, and modes and owners are normalised, so that the
+# bytes depend on the sources alone: a git checkout or an exported tarball,
+# at any path, under any umask, built by any user.
+
+# NEWS is a Debian changelog: dpkg-parsechangelog reads its first entry,
+# which must be this version's, and the entry's date.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS NEWS)
+find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
+set(release_epoch "")
+if(DPKG_PARSECHANGELOG)
+  foreach(field Version Timestamp)
+    execute_process(COMMAND "${DPKG_PARSECHANGELOG}" -l "${CMAKE_CURRENT_SOURCE_DIR}/NEWS" -S ${field}
+                    OUTPUT_VARIABLE news_${field} ERROR_VARIABLE news_errors OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endforeach()
+  if(NOT news_Version STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "NEWS must begin with the entry for stackgen ${PROJECT_VERSION}, "
+                        "but its first entry is for '${news_Version}'\n${news_errors}")
+  endif()
+  if(NOT news_Timestamp MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "the NEWS entry for stackgen ${PROJECT_VERSION} has no valid date line "
+                        "' -- NAME <ADDRESS>  Day, DD Mon YYYY HH:MM:SS +ZZZZ'\n${news_errors}")
+  endif()
+  set(release_epoch ${news_Timestamp})
+else()
+  message(STATUS "dpkg-parsechangelog not found (Debian: dpkg-dev): packages take their timestamps from "
+                 "SOURCE_DATE_EPOCH, which must then be set")
+endif()
+
+# What cpack's own writers leave to the builder is set right by standard
+# tools, run from the scripts in cmake/; CPACK_STACKGEN_* hands them over.
+find_program(TAR tar)
+find_program(STRIP_NONDETERMINISM strip-nondeterminism)
+set(CPACK_STACKGEN_RELEASE_EPOCH "${release_epoch}")
+set(CPACK_STACKGEN_DIR_PERMISSIONS ${stackgen_dir_permissions})
+set(CPACK_STACKGEN_TAR "${TAR}")
+set(CPACK_STACKGEN_GZIP "${GZIP}")
+set(CPACK_STACKGEN_STRIP_NONDETERMINISM "${STRIP_NONDETERMINISM}")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-config.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-staged-modes.cmake")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-normalise.cmake")
+
+set(CPACK_PACKAGE_NAME stackgen)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write stack-machine programs that map inputs to paired outputs")
+# The extended description: Debian wants lines of at most 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION
+    "stackgen is a filter. It reads cases of integer pairs on standard input,
+each pair an input value and the output value wanted for it, and writes for
+each case the text of a program for a small stack machine: started with a
+value x on its stack, the program ends with the output paired with x, for
+every x within 64 of the case's inputs.
+It takes no arguments and reads no files; it only writes program text and
+never runs it.")
+set(CPACK_PACKAGE_CONTACT "${STACKGEN_MAINTAINER}")  # the .deb's Maintainer
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS libc6)
+endif()
+include(CPack)
