@@ -7,6 +7,12 @@
 // branch-free decimal digits, and the buffer goes out in large writes.  Input
 // is read in blocks and parsed by hand so that every bad token can be
 // reported with its line and column and no value ever wraps.
+//
+// The file has four sections, in reading order: output, diagnostics, input
+// and the driver.  tests/exhaustive.cpp compiles this file into itself (with
+// `main` renamed) and drives put_int through `op`, and quick_token and
+// number through `ibuf`, start_block and `ipos`: a change to those names or
+// signatures is a change to that test too.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +24,8 @@
 #include <cstdlib>
 #include <cstring>
 
+// Sanitizer builds end each I/O buffer with a guard that AddressSanitizer is
+// told to treat as unaddressable (see obuf); other builds have none.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define STACKGEN_ASAN 1
@@ -38,6 +46,11 @@ namespace {
 constexpr int capacity = 11;
 int in[capacity];
 int out[capacity];
+
+// The signed 32-bit range as magnitudes: a token's digits are read as an
+// unsigned magnitude and checked against the limit of its sign.
+constexpr unsigned long long max_positive = 2147483647;  // INT32_MAX
+constexpr unsigned long long max_negative = 2147483648;  // -INT32_MIN
 
 // Words of text are moved 8 bytes at a time in little-endian order: the
 // first byte of text is the lowest byte of the word.  A big-endian machine
@@ -69,7 +82,9 @@ inline void store_le16(char *p, unsigned short w)
 }
 
 // ---------------------------------------------------------------------------
-// Output
+// Output: the program text, assembled in obuf and written in whole blocks.
+// Between cases `op` lies below obuf + out_flush; the slack above it holds
+// the largest case, so nothing inside a case checks for room.
 
 #define PASS "NUM 1\nADD\nNUM 2\nDIV\n"
 #define PASS4 PASS PASS PASS PASS
@@ -93,10 +108,11 @@ constexpr size_t add_max = sizeof add_head - 1 + int_chars + sizeof add_tail - 1
 constexpr size_t case_max = size_t{capacity} * (match_max + add_max) + sizeof middle - 1 + sizeof ending - 1;
 
 // Output goes out in writes of out_flush bytes, checked after each whole
-// case; the slack above it holds the largest case.  Measured on the 200,000
-// case benchmark (median ms): into /dev/null 32 KiB to 1 MiB were all within
-// noise (58-66); through a pipe into cat, 128 KiB gave 161 and 256 KiB 167
-// against 195 for 32 KiB and 1 MiB.  128 KiB also keeps peak memory small.
+// case.  As of 2026-12-15, on the random-200k workload of `bash
+// bench/run.sh` with the constant changed (median ms): into /dev/null 32 KiB
+// to 1 MiB were all within noise (58-66); through a pipe into cat, 128 KiB
+// gave 161 and 256 KiB 167 against 195 for 32 KiB and 1 MiB.  128 KiB also
+// keeps peak memory small.
 //
 // Both I/O buffers start on a 4096-byte boundary and every read and every
 // full write is a multiple of 4096 bytes long, as a descriptor opened with
@@ -106,16 +122,17 @@ constexpr size_t case_max = size_t{capacity} * (match_max + add_max) + sizeof mi
 // Alignment past 64 bytes keeps a global out of AddressSanitizer's own
 // checks (GCC's; clang's past 32), so the sanitizer builds end each I/O
 // buffer with a guard that poison_guards() marks unaddressable: an overrun
-// of the slack fails the tests there.  Other builds have no guard.
+// of the slack fails the tests there.
 constexpr int out_flush = 128 * 1024;
 alignas(4096) char obuf[out_flush + case_max + guard];
 char *op = obuf;
 
 // A pipe of at least 1 MiB (the default /proc/sys/fs/pipe-max-size, so an
 // ordinary user may ask for it) instead of the default 64 KiB, so that the
-// writer and the reader of a pipe wake each other less often: the
-// benchmark's pipe run took 606 ms with the default pipe, 195 with 256 KiB
-// and 161 with 1 MiB.  A pipe its parent made larger is left as it is.
+// writer and the reader of a pipe wake each other less often.  As of
+// 2026-12-15, the pipe run of the random-200k workload of `bash
+// bench/run.sh` took 606 ms with the default pipe, 195 with 256 KiB and 161
+// with 1 MiB.  A pipe its parent made larger is left as it is.
 constexpr int pipe_size = 1024 * 1024;
 
 // Grows the pipe on standard output to pipe_size, never shrinks it.  Any
@@ -135,12 +152,12 @@ void grow_pipe()
 // The builtin skips _FORTIFY_SOURCE's checked wrapper, which made GCC keep
 // this loop rolled: 18% more instructions on the benchmark (callgrind).  No
 // check is lost: obuf's slack holds a whole case, by construction.
-template <int N>
+template <size_t N>
 inline void put(const char (&text)[N])
 {
-    constexpr int len = N - 1;
+    constexpr size_t len = N - 1;
     if constexpr (len >= 16) {
-        for (int i = 0; i + 16 <= len; i += 16)
+        for (size_t i = 0; i + 16 <= len; i += 16)
             __builtin_memcpy(op + i, text + i, 16);
         if constexpr (len % 16 != 0)
             __builtin_memcpy(op + len - 16, text + len - 16, 16);
@@ -155,8 +172,10 @@ inline void put(const char (&text)[N])
 // spread over the 32-bit range, where 9 and 10 digits are equally common.
 // Here the eight low digits are spelled at once in one 64-bit register and
 // the only branch is on whether there are more than eight, which is steady
-// both for small values and for values spread over the range.  Tests compare
-// the result with std::to_string at every digit-count boundary.
+// both for small values and for values spread over the range.  The store
+// may run up to 7 bytes past the digits, into the text that follows them.
+// tests/exhaustive.cpp compares the result with a reference spelling of
+// every signed 32-bit value.
 inline void put_int(int v)
 {
     constexpr unsigned long long ones = 0x0101010101010101ull;
@@ -257,12 +276,48 @@ bool write_all(int fd, const char *buf, size_t len)
     return true;
 }
 
-// Builds one diagnostic line; only the failure paths use it.  The longest
-// line is about 300 bytes (two 20-digit positions, the longest role and a
-// long token's two fully escaped halves).  Every byte goes in through
-// eput_bytes, which keeps elen <= ecap, so the line cannot overrun ebuf
-// whatever comes from outside; text past ecap, which only a strerror string
-// could reach, is cut.
+[[noreturn]] void fail_write();
+
+// Sends the buffered output.  A write failure ends the run at once: the
+// output is already incomplete, so nothing later could make it right.
+void flush()
+{
+    if (!write_all(STDOUT_FILENO, obuf, static_cast<size_t>(op - obuf)))
+        fail_write();
+    op = obuf;
+}
+
+// Sends the first out_flush bytes and keeps the rest (less than one case),
+// so that every write is a whole number of pages.
+void flush_block()
+{
+    if (!write_all(STDOUT_FILENO, obuf, out_flush))
+        fail_write();
+    size_t rest = static_cast<size_t>(op - (obuf + out_flush));
+    std::memmove(obuf, obuf + out_flush, rest);
+    op = obuf + rest;
+}
+
+// Closes standard output after the last write, as coreutils does: NFS and
+// FUSE file systems may report a failed write only there.  EBADF says it was
+// never open, and since every write would have failed first, nothing was
+// written (`echo 0 | stackgen >&-`).
+void close_output()
+{
+    if (close(STDOUT_FILENO) != 0 && errno != EBADF)
+        fail_write();
+}
+
+// ---------------------------------------------------------------------------
+// Diagnostics: the one line on standard error that ends a failed run, built
+// in ebuf by the eput functions and written by exit_with_message(), the
+// only way out with status 1.
+
+// The longest line is about 300 bytes (two 20-digit positions, the longest
+// role and a long token's two fully escaped halves).  Every byte goes in
+// through eput_bytes, which keeps elen <= ecap, so the line cannot overrun
+// ebuf whatever comes from outside; text past ecap, which only a strerror
+// string could reach, is cut.
 constexpr size_t ecap = 512;
 char ebuf[ecap + 1];  // and the line feed
 size_t elen;
@@ -287,13 +342,15 @@ void eput_num(unsigned long long v)
     eput_bytes(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
 }
 
-[[noreturn]] void fail_line()
+// Ends the line in ebuf, writes it to standard error and exits with status 1.
+[[noreturn]] void exit_with_message()
 {
     ebuf[elen++] = '\n';
     write_all(STDERR_FILENO, ebuf, elen);
     std::exit(1);
 }
 
+// Exits with "stackgen: WHAT: REASON" for the error number err.
 [[noreturn]] void fail_errno(const char *what, int err)
 {
     elen = 0;
@@ -301,60 +358,59 @@ void eput_num(unsigned long long v)
     eput(what);
     eput(": ");
     eput(std::strerror(err));
-    fail_line();
+    exit_with_message();
 }
 
-// Sends the buffered output.  A write failure ends the run at once: the
-// output is already incomplete, so nothing later could make it right.
-void flush()
+// Exits with the write error in errno.
+[[noreturn]] void fail_write()
 {
-    if (!write_all(STDOUT_FILENO, obuf, static_cast<size_t>(op - obuf)))
-        fail_errno("write error", errno);
-    op = obuf;
-}
-
-// Sends the first out_flush bytes and keeps the rest (less than one case),
-// so that every write is a whole number of pages.
-void flush_block()
-{
-    if (!write_all(STDOUT_FILENO, obuf, out_flush))
-        fail_errno("write error", errno);
-    size_t rest = static_cast<size_t>(op - (obuf + out_flush));
-    std::memmove(obuf, obuf + out_flush, rest);
-    op = obuf + rest;
+    fail_errno("write error", errno);
 }
 
 // ---------------------------------------------------------------------------
-// Input
+// Input: the case stream, read in blocks of in_block bytes into ibuf and
+// parsed in place.  Six globals hold the reader's state: ibuf[ipos] is the
+// next byte of the ilen bytes read; ieof says the end was seen; `consumed`
+// counts the bytes before ibuf[0], and lines_before and line_before the line
+// feeds before it and the offset just past the last of them.  Every block is
+// followed by a NUL at ibuf[ilen], which ends every scan, and 16 spare bytes
+// after it, which let the digit reader load 8 bytes at a time from anywhere
+// in the block without a bounds check.
 
 // 64 KiB reads: a default pipe delivers at most that per read, and the
-// input is a thirtieth of the output; reading a 27 MB file in 16 KiB,
-// 64 KiB or 1 MiB blocks took the same 8 ms.
+// input is a thirtieth of the output.  As of 2026-12-15, reading the 27 MB
+// bench/out/random-200k.txt of `bash bench/run.sh` in 16 KiB, 64 KiB or
+// 1 MiB blocks took the same 8 ms.  The block is read into ibuf[0], aligned
+// as obuf is, for O_DIRECT.
 constexpr int in_block = 64 * 1024;
-// ibuf[ilen] is a NUL that ends every scan; the 16 bytes after it let the
-// digit reader load 8 bytes at a time without a bounds check.
-// The block is read into ibuf[0], aligned as obuf is, for O_DIRECT.
 alignas(4096) unsigned char ibuf[in_block + 1 + 16 + guard];
 size_t ipos;
 size_t ilen;
 bool ieof;
-unsigned long long consumed;  // bytes of input before ibuf[0]
-
-// Lines are counted a block at a time when a block is let go, not byte by
-// byte while parsing: only a diagnostic needs them.
-unsigned long long lines_before;  // line feeds before ibuf[0]
-unsigned long long line_before;   // offset just past the last of them
+unsigned long long consumed;
+unsigned long long lines_before;
+unsigned long long line_before;
 
 // The six C white-space bytes separate integers; nothing else does.
-bool space(unsigned char c)
+bool is_space(unsigned char c)
 {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Makes the first n bytes of ibuf the block to parse, from its start.
+void start_block(size_t n)
+{
+    ipos = 0;
+    ilen = n;
+    ibuf[n] = 0;
+}
+
 // Adds the line feeds in ibuf[0, n) to `lines` and moves `start` just past
-// the last of them.  Counted apart from finding the last one so that the
-// count vectorizes, in byte-wide counters over runs of 255: with one wide
-// counter GCC spent more instructions widening lanes than comparing bytes.
+// the last of them.  Lines are counted a block at a time when a block is let
+// go, not byte by byte while parsing: only a diagnostic needs them.  Counted
+// apart from finding the last one so that the count vectorizes, in
+// byte-wide counters over runs of 255: with one wide counter GCC spent more
+// instructions widening lanes than comparing bytes.
 void count_lines(size_t n, unsigned long long &lines, unsigned long long &start)
 {
     size_t feeds = 0;
@@ -372,15 +428,23 @@ void count_lines(size_t n, unsigned long long &lines, unsigned long long &start)
     }
 }
 
-// Makes ibuf[ipos] the next input byte; false at end of input, after which
-// standard input is never read again (a terminal's end of input is final).
-//
-// Before it waits for input, the whole programs in the buffer go out, so a
-// user at a terminal or a driver that writes one case and waits for its
-// program gets it; a file, or a pipe that already holds data, costs one
-// poll per block and no write.  A non-blocking descriptor is waited on with
-// poll, as on output.
-bool more()
+// Whole programs go out before stackgen waits for input.  Without this rule
+// a user at a terminal, or a co-process that writes one case and waits for
+// its program, would wait for output held in the buffer while stackgen
+// waits for them.  A file, or a pipe that already holds data, costs one poll
+// per block and no write.
+void flush_before_waiting()
+{
+    pollfd p = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) == 0)
+        flush();
+}
+
+// Makes ibuf[ipos] the next input byte, reading the next block once this one
+// is used up; false at end of input, after which standard input is never
+// read again (a terminal's end of input is final).  A non-blocking
+// descriptor is waited on with poll, as on output.
+bool refill()
 {
     if (ipos < ilen)
         return true;
@@ -388,16 +452,12 @@ bool more()
         return false;
     count_lines(ilen, lines_before, line_before);
     consumed += ilen;
-    ipos = ilen = 0;
-    ibuf[0] = 0;  // the sentinel, also when the read below finds the end
-    pollfd p = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&p, 1, 0) == 0)
-        flush();
+    start_block(0);  // the sentinel, also when the read below finds the end
+    flush_before_waiting();
     for (;;) {
         ssize_t n = read(STDIN_FILENO, ibuf, in_block);
         if (n > 0) {
-            ilen = static_cast<size_t>(n);
-            ibuf[ilen] = 0;
+            start_block(static_cast<size_t>(n));
             return true;
         }
         if (n == 0) {
@@ -406,6 +466,7 @@ bool more()
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             flush();
+            pollfd p = {STDIN_FILENO, POLLIN, 0};
             poll(&p, 1, -1);
         } else if (errno != EINTR) {
             int err = errno;
@@ -415,16 +476,25 @@ bool more()
     }
 }
 
-// What the driver is reading, for messages: the count of case `case_no`, or
-// the input or output of pair `pair_no` of it (both counted from 1).
-enum role { count, pair_in, pair_out };
-unsigned long long case_no = 1;
+// Gives back the input read past the closing 0: a seekable standard input is
+// left just past the 0's last byte, for the next reader of a shared file, as
+// head(1) and the shell's read leave it.  A pipe or terminal answers ESPIPE,
+// which is ignored: what was read from it cannot be given back.
+void give_back()
+{
+    if (ipos < ilen)
+        (void)lseek(STDIN_FILENO, -static_cast<off_t>(ilen - ipos), SEEK_CUR);
+}
 
-// Starts a diagnostic at input offset `at`, with what was expected.  `at`
-// lies in the current block, or before it only inside the token being read,
-// which holds no line feed.  The cases before the fault are complete in the
-// buffer and go out first.
-void fail_at(unsigned long long at)
+// Which integer of the stream is being read, for messages: the count of a
+// case, or the input or the output of one of its pairs.
+enum class role { count, input, output };
+
+// Writes the programs before a fault, then starts its diagnostic at input
+// offset `at` with the position and "expected ".  `at` lies in the current
+// block, or before it only inside the token being read, which holds no line
+// feed.
+void start_message_at(unsigned long long at)
 {
     unsigned long long at_line = lines_before + 1;
     unsigned long long at_start = line_before;
@@ -438,26 +508,22 @@ void fail_at(unsigned long long at)
     eput(": expected ");
 }
 
-void eput_role(role r, int pair_no)
+// Starts the diagnostic for a bad token or the end of input at offset `at`:
+// what was expected, for which integer of the stream (pairs and cases
+// counted from 1), and ", found ".
+void start_found_message(unsigned long long at, const char *expected, role r, int pair_no,
+                         unsigned long long case_no)
 {
-    if (r == count) {
-        eput("the count of case ");
+    start_message_at(at);
+    eput(expected);
+    if (r == role::count) {
+        eput(" for the count of case ");
     } else {
-        eput(r == pair_in ? "the input of pair " : "the output of pair ");
+        eput(r == role::input ? " for the input of pair " : " for the output of pair ");
         eput_num(static_cast<unsigned long long>(pair_no));
         eput(" of case ");
     }
     eput_num(case_no);
-}
-
-// Starts the diagnostic for a bad token or the end of input at offset `at`:
-// what was expected, for which integer of the stream, and ", found ".
-void fail_expected(unsigned long long at, const char *expected, role r, int pair_no)
-{
-    fail_at(at);
-    eput(expected);
-    eput(" for ");
-    eput_role(r, pair_no);
     eput(", found ");
 }
 
@@ -514,24 +580,24 @@ void eput_token(unsigned long long len, bool goes_on)
 // Reads the token that starts at ibuf[ipos] a byte at a time, across reads,
 // and stops the run when it is not an integer in the signed 32-bit range.
 // The fast path in number() hands over every token it cannot settle alone.
-int slow_token(role r, int pair_no)
+int slow_token(role r, int pair_no, unsigned long long case_no)
 {
     unsigned long long len = 0;
-    unsigned long long mag = 0;  // stops growing once past 2^31
+    unsigned long long mag = 0;  // stops growing once past max_negative
     bool neg = false;
     bool digits = false;
     bool bad = false;
     bool stopped = false;
     do {
         unsigned char c = ibuf[ipos];
-        if (space(c))
+        if (is_space(c))
             break;
         if (len < shown)
             tok[len] = c;
         tail[len % half] = c;
         if (static_cast<unsigned>(c - '0') < 10u) {
             digits = true;
-            if (mag <= 2147483648ull)
+            if (mag <= max_negative)
                 mag = mag * 10 + (c - '0');
         } else if (len == 0 && (c == '-' || c == '+')) {
             neg = c == '-';
@@ -546,21 +612,21 @@ int slow_token(role r, int pair_no)
         // fails as soon as it is certain.  Stopping at `shown` rather than
         // past it keeps the settling byte inside what the message quotes.
         // Leading zeros settle nothing and are read on.
-        if ((bad || mag > (neg ? 2147483648ull : 2147483647ull)) && len >= shown) {
+        if ((bad || mag > (neg ? max_negative : max_positive)) && len >= shown) {
             stopped = true;
             break;
         }
-    } while (more());
+    } while (refill());
 
     bool integer = digits && !bad;
-    if (!integer || mag > (neg ? 2147483648ull : 2147483647ull)) {
+    if (!integer || mag > (neg ? max_negative : max_positive)) {
         // Whether a cut token goes on takes a look at one byte more: no
         // further than a reader that stops past `shown` bytes.
-        bool goes_on = stopped && more() && !space(ibuf[ipos]);
-        fail_expected(tok_at, integer ? "an integer from -2147483648 to 2147483647" : "an integer", r,
-                      pair_no);
+        bool goes_on = stopped && refill() && !is_space(ibuf[ipos]);
+        start_found_message(tok_at, integer ? "an integer from -2147483648 to 2147483647" : "an integer", r,
+                            pair_no, case_no);
         eput_token(len, goes_on);
-        fail_line();
+        exit_with_message();
     }
     return neg ? static_cast<int>(-static_cast<long long>(mag)) : static_cast<int>(mag);
 }
@@ -617,29 +683,30 @@ inline const unsigned char *quick_token(const unsigned char *p, int &value)
         len += static_cast<int>(has8 + has9);
     }
     p += len;
-    if (len == 0 || !space(*p) || mag > 2147483647ull + neg)
+    if (len == 0 || !is_space(*p) || mag > max_positive + neg)
         return nullptr;
     long long sign = -static_cast<long long>(neg);  // 0 or all ones: negates without a branch
     value = static_cast<int>((static_cast<long long>(mag) ^ sign) - sign);
     return p;
 }
 
-// Reads the next integer of the stream.  Stops the run with a diagnostic at
-// end of input, on a token that is not an optional sign and decimal digits,
-// and on a value outside the signed 32-bit range.
-int number(role r, int pair_no)
+// Reads the next integer of the stream, the one in role `r` of pair
+// `pair_no` of case `case_no`.  Stops the run with a diagnostic at end of
+// input, on a token that is not an optional sign and decimal digits, and on
+// a value outside the signed 32-bit range.
+int number(role r, int pair_no, unsigned long long case_no)
 {
     const unsigned char *p = ibuf + ipos;
     for (;;) {
-        while (space(*p))
+        while (is_space(*p))
             p++;
         if (p != ibuf + ilen)
             break;
         ipos = ilen;
-        if (!more()) {
-            fail_expected(consumed + ipos, "an integer", r, pair_no);
+        if (!refill()) {
+            start_found_message(consumed + ipos, "an integer", r, pair_no, case_no);
             eput("end of input");
-            fail_line();
+            exit_with_message();
         }
         p = ibuf + ipos;
     }
@@ -648,19 +715,21 @@ int number(role r, int pair_no)
     int value;
     const unsigned char *end = quick_token(p, value);
     if (end == nullptr)
-        return slow_token(r, pair_no);
+        return slow_token(r, pair_no, case_no);
     ipos = static_cast<size_t>(end - ibuf);
     return value;
 }
 
-// Gives back the input read past the closing 0: a seekable standard input is
-// left just past the 0's last byte, for the next reader of a shared file, as
-// head(1) and the shell's read leave it.  A pipe or terminal answers ESPIPE,
-// which is ignored: what was read from it cannot be given back.
-void give_back()
+// ---------------------------------------------------------------------------
+// Driver: the checks before the first read, the loop over the cases, and
+// what follows the closing 0.
+
+// Marks the guards at the end of obuf and ibuf unaddressable, in the
+// sanitizer builds only.
+void poison_guards()
 {
-    if (ipos < ilen)
-        (void)lseek(STDIN_FILENO, -static_cast<off_t>(ilen - ipos), SEEK_CUR);
+    ASAN_POISON_MEMORY_REGION(obuf + sizeof obuf - guard, guard);
+    ASAN_POISON_MEMORY_REGION(ibuf + sizeof ibuf - guard, guard);
 }
 
 // Refuses a regular file that is both standard input and standard output
@@ -684,36 +753,18 @@ void refuse_same_file()
         return;
     elen = 0;
     eput("stackgen: standard input and standard output are the same file");
-    fail_line();
-}
-
-// Closes standard output after the last write, as coreutils does: NFS and
-// FUSE file systems may report a failed write only there.  EBADF says it was
-// never open, and since every write would have failed first, nothing was
-// written (`echo 0 | stackgen >&-`).
-void close_output()
-{
-    if (close(STDOUT_FILENO) != 0 && errno != EBADF)
-        fail_errno("write error", errno);
-}
-
-// Marks the guards at the end of obuf and ibuf unaddressable, in the
-// sanitizer builds only.
-void poison_guards()
-{
-    ASAN_POISON_MEMORY_REGION(obuf + sizeof obuf - guard, guard);
-    ASAN_POISON_MEMORY_REGION(ibuf + sizeof ibuf - guard, guard);
+    exit_with_message();
 }
 
 // Reports a count beyond the tables, at the count's own token.
-void fail_count(int n)
+[[noreturn]] void fail_count(int n, unsigned long long case_no)
 {
-    fail_at(tok_at);
+    start_message_at(tok_at);
     eput("at most 11 pairs in case ");
     eput_num(case_no);
     eput(", found a count of ");
     eput_num(static_cast<unsigned long long>(n));
-    fail_line();
+    exit_with_message();
 }
 
 }  // namespace
@@ -728,22 +779,24 @@ int main()
     refuse_same_file();
     grow_pipe();
 
-    for (;; case_no++) {
-        int n = number(count, 0);
+    for (unsigned long long case_no = 1;; case_no++) {
+        int n = number(role::count, 0, case_no);
         if (n == 0)
             break;
         if (n > capacity)
-            fail_count(n);
+            fail_count(n, case_no);
+        if (n < 0)
+            n = 0;  // a case without pairs, followed directly by the next count
         for (int k = 0; k < n; k++) {
-            in[k] = number(pair_in, k + 1);
-            out[k] = number(pair_out, k + 1);
+            in[k] = number(role::input, k + 1, case_no);
+            out[k] = number(role::output, k + 1, case_no);
         }
 
         for (int k = 0; k < n; k++)
             subtract(in[k]);
         put(middle);
-        for (int k = n; k > 0; k--)  // k - 1 inside: n - 1 overflows for the most negative count
-            add(out[k - 1]);
+        for (int k = n - 1; k >= 0; k--)
+            add(out[k]);
         put(ending);
 
         if (op - obuf >= out_flush)

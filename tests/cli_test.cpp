@@ -14,40 +14,32 @@
 #include "layout.hpp"
 #include "run.hpp"
 
-using namespace stackgen_test;
+namespace stackgen_test {
 
-namespace {
-
+// A whole run: standard input, then the exact standard output, exit status
+// and standard error it must give.  A row that succeeds names no status and
+// no message.
 struct row {
     const char *name;
     text in;
     text out;
-    int status;
-    std::string err;
+    int status = 0;
+    std::string err = "";
 };
 
-void PrintTo(const row &r, std::ostream *os)
-{
-    *os << r.name;
-}
+}  // namespace stackgen_test
 
-std::string name_of(const testing::TestParamInfo<row> &info)
-{
-    return info.param.name;
-}
+using namespace stackgen_test;
 
-const std::string p57 = program_5_7;
-const std::string two = program({{3, 30}, {4, 40}});
+namespace {
+
 const std::string three = program({{101, 1001}, {102, 1002}, {103, 1003}});
-const std::string e = "stackgen: <stdin>:";
 const std::string five_thousand(5000, '7');
 
-// ---------------------------------------------------------------------------
-// Streams that are well formed: layout and spelling.
+// Both tables, the well-formed streams and the faults, are run alike.
+class streams : public testing::TestWithParam<row> {};
 
-class layout : public testing::TestWithParam<row> {};
-
-TEST_P(layout, output_matches)
+TEST_P(streams, give_the_exact_output_message_and_status)
 {
     const row &r = GetParam();
     result got = run(r.in.get());
@@ -55,6 +47,9 @@ TEST_P(layout, output_matches)
     EXPECT_EQ(got.err, r.err);
     EXPECT_EQ(got.status, r.status);
 }
+
+// ---------------------------------------------------------------------------
+// Streams that are well formed: layout and spelling.
 
 pairs eleven()
 {
@@ -75,48 +70,48 @@ std::string eleven_in()
 // Tables keep one row a line; clang-format would pack short rows together.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    streams, layout,
+    layout, streams,
     testing::Values(
-        row{"only_zero", "0", "", 0, ""},
-        row{"one_pair_5_7", "1 5 7 0", p57, 0, ""},
-        row{"two_pairs", "2 3 30 4 40 0", two, 0, ""},
-        row{"two_cases", "1 5 7 2 3 30 4 40 0\n", p57 + two, 0, ""},
-        row{"negative_count_is_empty_case", "-1 0", empty_program, 0, ""},
-        row{"most_negative_count", "-2147483648 0", empty_program, 0, ""},
-        row{"negative_count_consumes_nothing", "-3 1 5 7 0", empty_program + p57, 0, ""},
-        row{"eleven_pairs", eleven_in(), program(eleven()), 0, ""},
+        row{"only_zero", "0", ""},
+        row{"one_pair_5_7", "1 5 7 0", p57},
+        row{"two_pairs", "2 3 30 4 40 0", two},
+        row{"two_cases", "1 5 7 2 3 30 4 40 0\n", p57 + two},
+        row{"negative_count_is_empty_case", "-1 0", empty_program},
+        row{"most_negative_count", "-2147483648 0", empty_program},
+        row{"negative_count_consumes_nothing", "-3 1 5 7 0", empty_program + p57},
+        row{"eleven_pairs", eleven_in(), program(eleven())},
         row{"shorter_case_after_longer_has_no_stale_pairs", "3 101 1001 102 1002 103 1003 2 3 30 4 40 0",
-            three + two, 0, ""},
-        row{"negative_values", "1 -5 -7 0", program({{-5, -7}}), 0, ""},
+            three + two},
+        row{"negative_values", "1 -5 -7 0", program({{-5, -7}})},
         row{"extreme_values", "2 -2147483648 2147483647 2147483647 -2147483648 0",
-            program({{-2147483648LL, 2147483647}, {2147483647, -2147483648LL}}), 0, ""},
-        row{"duplicates_kept", "2 5 7 5 8 0", program({{5, 7}, {5, 8}}), 0, ""},
-        row{"zero_values", "1 0 0 0", program({{0, 0}}), 0, ""},
+            program({{-2147483648LL, 2147483647}, {2147483647, -2147483648LL}})},
+        row{"duplicates_kept", "2 5 7 5 8 0", program({{5, 7}, {5, 8}})},
+        row{"zero_values", "1 0 0 0", program({{0, 0}})},
         // Spellings of the same stream.
-        row{"one_integer_per_line", "2\n3\n30\n4\n40\n0\n", two, 0, ""},
-        row{"crlf_line_ends", "2\r\n3 30\r\n4 40\r\n0\r\n", two, 0, ""},
-        row{"tabs_vertical_tabs_form_feeds", "\t2\v3\f30\r4\t\t40 \n0", two, 0, ""},
-        row{"signs_and_leading_zeros", "+2 +003 0030 4 +40 -0", two, 0, ""},
+        row{"one_integer_per_line", "2\n3\n30\n4\n40\n0\n", two},
+        row{"crlf_line_ends", "2\r\n3 30\r\n4 40\r\n0\r\n", two},
+        row{"tabs_vertical_tabs_form_feeds", "\t2\v3\f30\r4\t\t40 \n0", two},
+        row{"signs_and_leading_zeros", "+2 +003 0030 4 +40 -0", two},
         row{"leading_zeros_at_the_limits", "1 -0002147483648 +0002147483647 00",
-            program({{-2147483648LL, 2147483647}}), 0, ""},
+            program({{-2147483648LL, 2147483647}})},
         // Nothing after the terminating count is read.
-        row{"garbage_after_zero_is_not_read", "1 5 7 0 x 99999999999 12abc", p57, 0, ""},
-        row{"no_line_feed_after_zero", "0", "", 0, ""},
+        row{"garbage_after_zero_is_not_read", "1 5 7 0 x 99999999999 12abc", p57},
+        row{"no_line_feed_after_zero", "0", ""},
         // Input is read in 64 KiB blocks; tokens that straddle one.
-        row{"count_across_a_block_boundary", std::string(65532, ' ') + "-1234567 0", empty_program, 0, ""},
+        row{"count_across_a_block_boundary", std::string(65532, ' ') + "-1234567 0", empty_program},
         row{"pairs_across_block_boundaries", std::string(65530, '\n') + "1 -1234567890 1234567890\n0",
-            program({{-1234567890, 1234567890}}), 0, ""},
+            program({{-1234567890, 1234567890}})},
         // Ten digits with leading zeros take the fast path's ninth and tenth
         // digit steps; longer runs of zeros go the slow way and are read on.
         row{"ten_digits_with_leading_zeros", "1 0000000123 -0000000005 0000000000",
-            program({{123, -5}}), 0, ""},
-        row{"nine_digits_with_leading_zeros", "1 000000012 +000000001 0", program({{12, 1}}), 0, ""},
+            program({{123, -5}})},
+        row{"nine_digits_with_leading_zeros", "1 000000012 +000000001 0", program({{12, 1}})},
         row{"long_run_of_leading_zeros", "1 " + std::string(40, '0') + "5 -" + std::string(5000, '0') + "7 0",
-            program({{5, -7}}), 0, ""},
+            program({{5, -7}})},
         // One byte longer than a diagnostic would quote whole.
         row{"in_range_token_one_byte_over_the_cut", "1 " + std::string(23, '0') + "2147483647 5 0",
-            program({{2147483647, 5}}), 0, ""}),
-    name_of);
+            program({{2147483647, 5}})}),
+    row_name);
 // clang-format on
 
 TEST(layout_sizes, line_counts_and_bytes)
@@ -176,21 +171,10 @@ TEST(layout_order, match_blocks_in_table_order_accumulate_in_reverse)
 // ---------------------------------------------------------------------------
 // Streams that are not: one diagnostic, exit 1, only earlier cases written.
 
-class faults : public testing::TestWithParam<row> {};
-
-TEST_P(faults, reported_once_with_earlier_cases_intact)
-{
-    const row &r = GetParam();
-    result got = run(r.in.get());
-    EXPECT_TRUE(same_bytes(got.out, r.out.get()));
-    EXPECT_EQ(got.err, r.err);
-    EXPECT_EQ(got.status, r.status);
-}
-
 // Tables keep one row a line; clang-format would pack short rows together.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    streams, faults,
+    faults, streams,
     testing::Values(
         // End of input before the terminating 0.
         row{"empty_input", "", "", 1,
@@ -377,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
             e + "1:1: expected an integer for the count of case 1, found \"" + std::string(32, 'y') + "\"...\n"},
         row{"escaped_bytes_do_not_shorten_the_cut", std::string(32, '\x7f') + "x", "", 1,
             e + "1:1: expected an integer for the count of case 1, found \"" + repeat("\\x7f", 32) + "\"...\n"}),
-    name_of);
+    row_name);
 // clang-format on
 
 // ---------------------------------------------------------------------------
@@ -387,7 +371,7 @@ TEST(write_failure, full_device_ends_with_status_1_without_hanging)
 {
     // Enough output for several full buffers, then a small stream too.
     for (const std::string &in : {full_cases(4000), std::string("1 5 7 0")}) {
-        result r = run(in, sink::dev_full, 10);
+        result r = run(in, {sink::dev_full, 10});
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "stackgen: write error: No space left on device\n");
@@ -406,7 +390,7 @@ TEST(write_failure, closed_stdout)
     for (const closed_case &c :
          {closed_case{"1 5 7 0", 1, "stackgen: write error: Bad file descriptor\n"},
           closed_case{"-1 0", 1, "stackgen: write error: Bad file descriptor\n"}, closed_case{"0", 0, ""}}) {
-        result r = run(c.in, sink::closed, 10);
+        result r = run(c.in, {sink::closed, 10});
         EXPECT_EQ(r.status, c.status) << c.in;
         EXPECT_EQ(r.err, c.err) << c.in;
     }
@@ -414,14 +398,14 @@ TEST(write_failure, closed_stdout)
 
 TEST(write_failure, input_fault_after_write_failure_reports_the_write)
 {
-    result r = run("1 5 7 x", sink::dev_full, 10);
+    result r = run("1 5 7 x", {sink::dev_full, 10});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "stackgen: write error: No space left on device\n");
 }
 
 TEST(read_failure, directory_on_stdin)
 {
-    result r = run_path("/", sink::file, 10);
+    result r = run_path("/", {sink::file, 10});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "stackgen: read error: Is a directory\n");

@@ -15,18 +15,27 @@
 // Exits 0 when every value passed, 1 at the first one that did not,
 // naming it.
 
-#define main stackgen_main
-#include "../src/program.cpp"
-#undef main
-
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
+
+// The generator's own source with its `main` renamed.  The headers it
+// includes come first, above, so that the rename reaches nothing but that
+// one definition.
+#define main stackgen_main
+#include "../src/program.cpp"
+#undef main
 
 namespace {
 
@@ -136,10 +145,8 @@ unsigned long long check_spellings(unsigned stride)
                     continue;
                 char *text = reinterpret_cast<char *>(ibuf);
                 int len = std::snprintf(text, 64, "%s%.*s%s ", sign, zeros, "000000000000", digits) - 1;
-                ibuf[len + 1] = 0;
-                ipos = 0;
-                ilen = static_cast<size_t>(len) + 1;
-                if (number(count, 0) != v || ipos != static_cast<size_t>(len))
+                start_block(static_cast<size_t>(len) + 1);
+                if (number(role::count, 0, 1) != v || ipos != static_cast<size_t>(len))
                     report("number does not read it back", v, text, static_cast<size_t>(len));
                 checked++;
             }

@@ -24,13 +24,44 @@
 #include "run.hpp"
 #include "under_test.hpp"
 
+namespace stackgen_test {
+
+// The rows of this file's tables (see PrintTo in run.hpp for why here).
+
+// A run with the shim preloaded and set by `env`.
+struct shim_row {
+    const char *name;
+    std::vector<std::string> env;
+    text in;
+    text out;
+    int status = 0;
+    std::string err = "";
+};
+
+// A run on a file that holds a stream and more after it.
+struct offset_row {
+    const char *name;
+    text in;  // ends with the closing 0
+    text out;
+    std::string rest;  // what follows it in the file
+};
+
+// A run with one file on both ends, and the file's bytes after it.
+struct same_file_row {
+    const char *name;
+    int in_flags;   // status flags set on standard input (O_RDWR at offset 0)
+    int out_flags;  // how standard output is opened; -1: stdin's own descriptor
+    text in;
+    text after;
+    int status = 0;
+    std::string err = "";
+};
+
+}  // namespace stackgen_test
+
 using namespace stackgen_test;
 
 namespace {
-
-const std::string p57 = program_5_7;
-const std::string two = program({{3, 30}, {4, 40}});
-const std::string e = "stackgen: <stdin>:";
 
 // Reads from `fd` until `want` bytes have come, the other end closes, or
 // `seconds` pass.
@@ -58,20 +89,6 @@ std::string read_for(int fd, std::size_t want, int seconds)
 // ---------------------------------------------------------------------------
 // Reads and writes that an interposed C library makes interrupted, short or
 // failing (tests/shim.cpp), so every retry path of the I/O loops runs.
-
-struct shim_row {
-    const char *name;
-    std::vector<std::string> env;
-    text in;
-    text out;
-    int status;
-    std::string err;
-};
-
-void PrintTo(const shim_row &r, std::ostream *os)
-{
-    *os << r.name;
-}
 
 class shim : public testing::TestWithParam<shim_row> {};
 
@@ -116,14 +133,14 @@ const std::string mixed_out =
 INSTANTIATE_TEST_SUITE_P(
     io, shim,
     testing::Values(
-        shim_row{"interrupted_reads_and_writes", {"SHIM_EINTR=1"}, [] { return full_cases(2000); }, [] { return full_programs(2000); }, 0, ""},
-        shim_row{"short_writes", {"SHIM_WRITE_MAX=4097"}, [] { return full_cases(300); }, [] { return full_programs(300); }, 0, ""},
+        shim_row{"interrupted_reads_and_writes", {"SHIM_EINTR=1"}, [] { return full_cases(2000); }, [] { return full_programs(2000); }},
+        shim_row{"short_writes", {"SHIM_WRITE_MAX=4097"}, [] { return full_cases(300); }, [] { return full_programs(300); }},
         shim_row{"interrupted_short_writes", {"SHIM_EINTR=1", "SHIM_WRITE_MAX=1000"}, [] { return full_cases(100); },
-                 [] { return full_programs(100); }, 0, ""},
+                 [] { return full_programs(100); }},
         // Every token split across reads at every position.
-        shim_row{"one_byte_reads", {"SHIM_READ_MAX=1"}, mixed_in, mixed_out, 0, ""},
-        shim_row{"three_byte_interrupted_reads", {"SHIM_READ_MAX=3", "SHIM_EINTR=1"}, mixed_in, mixed_out, 0, ""},
-        shim_row{"seven_byte_reads", {"SHIM_READ_MAX=7"}, mixed_in, mixed_out, 0, ""},
+        shim_row{"one_byte_reads", {"SHIM_READ_MAX=1"}, mixed_in, mixed_out},
+        shim_row{"three_byte_interrupted_reads", {"SHIM_READ_MAX=3", "SHIM_EINTR=1"}, mixed_in, mixed_out},
+        shim_row{"seven_byte_reads", {"SHIM_READ_MAX=7"}, mixed_in, mixed_out},
         shim_row{"bad_byte_after_eight_digits_in_one_byte_reads", {"SHIM_READ_MAX=1"}, "1 5 7\n12345678:", p57, 1,
                  e + "2:1: expected an integer for the count of case 2, found \"12345678:\"\n"},
         shim_row{"shift_out_in_two_byte_reads", {"SHIM_READ_MAX=2"}, "1 5 7 123456789\x0e", p57, 1,
@@ -131,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         shim_row{"end_of_input_in_one_byte_reads", {"SHIM_READ_MAX=1"}, "1 5 7\n2 3", p57, 1,
                  e + "2:4: expected an integer for the output of pair 1 of case 2, found end of input\n"},
         // A write stopped one byte short: the last byte must still go out.
-        shim_row{"write_leaves_one_byte", {"SHIM_WRITE_MAX=312"}, "1 5 7 0", p57, 0, ""},
+        shim_row{"write_leaves_one_byte", {"SHIM_WRITE_MAX=312"}, "1 5 7 0", p57},
         // A write that makes no progress is a full device, not a retry.
         shim_row{"write_returns_zero", {"SHIM_WRITE_ZERO=1"}, "1 5 7 0", "", 1,
                  "stackgen: write error: No space left on device\n"},
@@ -152,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         shim_row{"close_fails", {"SHIM_CLOSE_EIO=1"}, "1 5 7 0", p57, 1, "stackgen: write error: Input/output error\n"},
         shim_row{"close_fails_with_nothing_written", {"SHIM_CLOSE_EIO=1"}, "0", "", 1,
                  "stackgen: write error: Input/output error\n"}),
-    [](const testing::TestParamInfo<shim_row> &info) { return std::string(info.param.name); });
+    row_name);
 // clang-format on
 
 // ---------------------------------------------------------------------------
@@ -219,20 +236,24 @@ std::string value_of_width(int chars)
 }
 
 // A stream of cases whose programs take exactly `bytes` bytes, from one-pair
-// cases (313 to 333 bytes) and empty ones (16 bytes).
+// cases, whose programs grow by a byte per character of their two values,
+// and empty ones.
 std::string filler(std::size_t bytes, std::string &programs)
 {
+    const std::size_t shortest = program({{1, 1}}).size();
+    const std::size_t longest = program({{-1000000000, -1000000000}}).size();
+    const std::size_t spare = (longest - shortest) / 2;  // characters a value may add
     for (std::size_t empties = 0; empties < 40; empties++) {
-        std::size_t r = bytes - 16 * empties;
-        std::size_t ones = (r + 332) / 333;
-        if (ones * 313 > r)
+        std::size_t r = bytes - empty_program.size() * empties;
+        std::size_t ones = (r + longest - 1) / longest;
+        if (ones * shortest > r)
             continue;
-        std::size_t extra = r - ones * 313;
+        std::size_t extra = r - ones * shortest;
         std::string in;
         for (std::size_t k = 0; k < ones; k++) {
-            int a = 1 + static_cast<int>(std::min<std::size_t>(extra, 10));
+            int a = 1 + static_cast<int>(std::min(extra, spare));
             extra -= static_cast<std::size_t>(a - 1);
-            int b = 1 + static_cast<int>(std::min<std::size_t>(extra, 10));
+            int b = 1 + static_cast<int>(std::min(extra, spare));
             extra -= static_cast<std::size_t>(b - 1);
             in += "1 " + value_of_width(a) + " " + value_of_width(b) + "\n";
             programs += program({{std::stoll(value_of_width(a)), std::stoll(value_of_width(b))}});
@@ -507,18 +528,6 @@ TEST(waiting_costs_nothing, stalled_writer_of_a_non_blocking_input)
 // What stackgen shares with the next reader of its standard input: a file
 // is left just past the closing 0, whatever stackgen read ahead of it.
 
-struct offset_row {
-    const char *name;
-    text in;  // ends with the closing 0
-    text out;
-    std::string rest;  // what follows it in the file
-};
-
-void PrintTo(const offset_row &r, std::ostream *os)
-{
-    *os << r.name;
-}
-
 class shared_input : public testing::TestWithParam<offset_row> {};
 
 TEST_P(shared_input, file_is_left_just_past_the_closing_zero)
@@ -559,7 +568,7 @@ INSTANTIATE_TEST_SUITE_P(
         offset_row{"end_of_the_file_at_the_64k_edge", zero_ending_at(65536), p57, ""},
         offset_row{"deep_in_a_file_of_megabytes", [] { return repeat("-1 ", 700000) + "1 5 7 0"; },
                    [] { return repeat(empty_program, 700000) + p57; }, "\n" + repeat("1 2 3\n", 20000)}),
-    [](const testing::TestParamInfo<offset_row> &info) { return std::string(info.param.name); });
+    row_name);
 // clang-format on
 
 // Two streams in one file, read by two runs in turn, as in
@@ -580,21 +589,6 @@ TEST(shared_input_runs, two_streams_in_one_file)
 // ---------------------------------------------------------------------------
 // The same file on both ends.  Unless standard output appends, the run is
 // refused before anything is read or written, and the file keeps its bytes.
-
-struct same_file_row {
-    const char *name;
-    int in_flags;   // status flags set on standard input (O_RDWR at offset 0)
-    int out_flags;  // how standard output is opened; -1: stdin's own descriptor
-    text in;
-    int status;
-    std::string err;
-    text after;  // the file's bytes after the run
-};
-
-void PrintTo(const same_file_row &r, std::ostream *os)
-{
-    *os << r.name;
-}
 
 class same_file : public testing::TestWithParam<same_file_row> {};
 
@@ -637,21 +631,21 @@ INSTANTIATE_TEST_SUITE_P(
     io, same_file,
     testing::Values(
         // stackgen <> f >&0
-        same_file_row{"one_read_write_descriptor", 0, -1, [] { return full_cases(1000); }, 1, same,
-                      [] { return full_cases(1000); }},
+        same_file_row{"one_read_write_descriptor", 0, -1, [] { return full_cases(1000); },
+                      [] { return full_cases(1000); }, 1, same},
         // stackgen < f 1<> f
-        same_file_row{"output_opened_for_reading_and_writing", 0, O_RDWR, "1 5 7 0\n", 1, same, "1 5 7 0\n"},
+        same_file_row{"output_opened_for_reading_and_writing", 0, O_RDWR, "1 5 7 0\n", "1 5 7 0\n", 1, same},
         // stackgen < f >> f: the programs go after the input.
-        same_file_row{"appended_output", 0, O_WRONLY | O_APPEND, "1 5 7 0\n", 0, "", "1 5 7 0\n" + p57},
+        same_file_row{"appended_output", 0, O_WRONLY | O_APPEND, "1 5 7 0\n", "1 5 7 0\n" + p57},
         // Without its 0 the stream runs on into its own text.
-        same_file_row{"appended_output_without_the_closing_zero", 0, O_WRONLY | O_APPEND, cases_without_zero, 1,
-                      e + "1001:1: expected an integer for the count of case 1001, found \"DUP\"\n",
-                      [] { return cases_without_zero() + full_programs(1000); }},
+        same_file_row{"appended_output_without_the_closing_zero", 0, O_WRONLY | O_APPEND, cases_without_zero,
+                      [] { return cases_without_zero() + full_programs(1000); }, 1,
+                      e + "1001:1: expected an integer for the count of case 1001, found \"DUP\"\n"},
         // One description opened O_RDWR | O_APPEND on both ends: each append
         // would move the offset input reads from to the end of the file.
-        same_file_row{"one_appending_descriptor_on_both_ends", O_APPEND, -1, [] { return full_cases(1000); }, 1,
-                      same, [] { return full_cases(1000); }}),
-    [](const testing::TestParamInfo<same_file_row> &info) { return std::string(info.param.name); });
+        same_file_row{"one_appending_descriptor_on_both_ends", O_APPEND, -1, [] { return full_cases(1000); },
+                      [] { return full_cases(1000); }, 1, same}),
+    row_name);
 // clang-format on
 
 // ---------------------------------------------------------------------------

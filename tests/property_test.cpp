@@ -173,15 +173,18 @@ TEST(properties, valid_streams_give_exactly_their_programs)
 // The 1,500 streams come from one seed, and each of three shards runs every
 // third of them, so that ctest spreads them over the cores: under qemu-user
 // or the sanitizers a run costs 50 to 70 ms, and this test was the last to end.
+// Every third stream is corrupted twice; that is part of what the seed's
+// streams are, and stays so whatever the number of shards.
 class corrupted : public testing::TestWithParam<int> {};
 constexpr int shards = 3;
+constexpr int twice_every = 3;
 
 TEST_P(corrupted, streams_fail_cleanly_after_whole_programs)
 {
     std::mt19937_64 rng(2);
     for (int i = 0; i < 1500; i++) {
         std::string s = corrupt(valid_stream(rng), rng);
-        if (i % 3 == 0)
+        if (i % twice_every == 0)
             s = corrupt(s, rng);
         if (i % shards == GetParam()) {
             ASSERT_NO_FATAL_FAILURE(check(s, "corrupted"));

@@ -248,12 +248,14 @@ pid_t feed(int fd, const std::string &once, const std::string &forever)
     if (pid > 0)
         return pid;
     signal(SIGPIPE, SIG_IGN);  // a reader that is gone ends the loop, not the process
-    for (int other = 3; other < 1024; other++)
-        if (other != fd)
-            close(other);
-    bool ok = put_all(fd, once);
+    // Every other descriptor of the test's is closed at once, as spawn()
+    // closes them: `fd` is moved to 3 and all above it go.
+    if (fd != 3 && dup2(fd, 3) != 3)
+        _exit(1);
+    closefrom(4);
+    bool ok = put_all(3, once);
     while (ok && !forever.empty())
-        ok = put_all(fd, forever);
+        ok = put_all(3, forever);
     _exit(0);
 }
 
@@ -335,14 +337,6 @@ result run_path(const char *in_path, const options &o)
     return r;
 }
 
-result run_path(const char *in_path, sink where, int seconds)
-{
-    options o;
-    o.where = where;
-    o.seconds = seconds;
-    return run_path(in_path, o);
-}
-
 int input_file(const std::string &input)
 {
     int fd = memory_file("stackgen-in");
@@ -357,14 +351,6 @@ result run(const std::string &input, const options &o)
     result r = run_fd(in, o);
     close(in);
     return r;
-}
-
-result run(const std::string &input, sink where, int seconds)
-{
-    options o;
-    o.where = where;
-    o.seconds = seconds;
-    return run(input, o);
 }
 
 testing::AssertionResult same_bytes(const std::string &got, const std::string &want)

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -45,20 +46,18 @@ struct result {
 struct options {
     sink where = sink::file;
     int seconds = 20;
-    std::vector<std::string> env;  // NAME=VALUE entries added to the environment
-    long long fsize_limit = -1;    // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
-    bool native = false;           // run the executable built for this machine
+    std::vector<std::string> env{};  // NAME=VALUE entries added to the environment
+    long long fsize_limit = -1;      // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+    bool native = false;             // run the executable built for this machine
 };
 
 // Feeds `input` to stackgen on standard input (from an in-memory file, so no
-// pipe can fill up), collects its output in another unless `where` says
-// otherwise, and waits at most `seconds` before killing it.
-result run(const std::string &input, sink where = sink::file, int seconds = 20);
-result run(const std::string &input, const options &o);
+// pipe can fill up), collects its output in another unless `o.where` says
+// otherwise, and waits at most `o.seconds` before killing it.
+result run(const std::string &input, const options &o = {});
 
 // Same, with standard input opened from `path` instead.
-result run_path(const char *path, sink where = sink::file, int seconds = 20);
-result run_path(const char *path, const options &o);
+result run_path(const char *path, const options &o = {});
 
 // Same, with standard input on `in`, which is left open (and, for a file, at
 // the offset where stackgen left it).
@@ -116,6 +115,19 @@ struct piped {
 };
 
 void set_nonblocking(int fd);
+
+// Every table row has a `name`.  gtest prints a row by it rather than by
+// its bytes (rows hold texts of megabytes), and row_name names each
+// instance after it.  Row types are declared in namespace stackgen_test, so
+// that gtest finds this operator by argument-dependent lookup; each test
+// file gives its own row types names of their own.
+template <typename Row, typename = decltype(std::declval<const Row &>().name)>
+std::ostream &operator<<(std::ostream &os, const Row &r)
+{
+    return os << r.name;
+}
+
+inline const auto row_name = [](const auto &info) { return std::string(info.param.name); };
 
 // Compares two outputs by size and first differing offset with a short
 // escaped excerpt of each.  gtest's own string diff takes memory quadratic in
