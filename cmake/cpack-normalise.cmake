@@ -6,7 +6,6 @@
 # - a .tar.gz lists its entries in directory order, owned by the builder:
 #   GNU tar writes it again from the staged tree as its manual gives for
 #   reproducible archives, and gzip -n leaves the name and time out.
-message(STATUS "post-build ${CPACK_TEMPORARY_DIRECTORY} ${CPACK_PACKAGE_FILES}")
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(package MATCHES "[.]deb$")
     if(NOT CPACK_STACKGEN_STRIP_NONDETERMINISM)
