@@ -276,7 +276,7 @@ bool write_all(int fd, const char *buf, size_t len)
     return true;
 }
 
-[[noreturn]] void fail_write();
+[[noreturn]] void fail_write();  // with the diagnostics, below
 
 // Sends the buffered output.  A write failure ends the run at once: the
 // output is already incomplete, so nothing later could make it right.
