@@ -511,7 +511,7 @@ void start_message_at(unsigned long long at)
 // Starts the diagnostic for a bad token or the end of input at offset `at`:
 // what was expected, for which integer of the stream (pairs and cases
 // counted from 1), and ", found ".
-void start_found_message(unsigned long long at, const char *expected, role r, int pair_no,
+void start_found_message(unsigned long long at, const char *expected, role r, unsigned pair_no,
                          unsigned long long case_no)
 {
     start_message_at(at);
@@ -520,7 +520,7 @@ void start_found_message(unsigned long long at, const char *expected, role r, in
         eput(" for the count of case ");
     } else {
         eput(r == role::input ? " for the input of pair " : " for the output of pair ");
-        eput_num(static_cast<unsigned long long>(pair_no));
+        eput_num(pair_no);
         eput(" of case ");
     }
     eput_num(case_no);
@@ -580,7 +580,7 @@ void eput_token(unsigned long long len, bool goes_on)
 // Reads the token that starts at ibuf[ipos] a byte at a time, across reads,
 // and stops the run when it is not an integer in the signed 32-bit range.
 // The fast path in number() hands over every token it cannot settle alone.
-int slow_token(role r, int pair_no, unsigned long long case_no)
+int slow_token(role r, unsigned pair_no, unsigned long long case_no)
 {
     unsigned long long len = 0;
     unsigned long long mag = 0;  // stops growing once past max_negative
@@ -694,7 +694,7 @@ inline const unsigned char *quick_token(const unsigned char *p, int &value)
 // `pair_no` of case `case_no`.  Stops the run with a diagnostic at end of
 // input, on a token that is not an optional sign and decimal digits, and on
 // a value outside the signed 32-bit range.
-int number(role r, int pair_no, unsigned long long case_no)
+int number(role r, unsigned pair_no, unsigned long long case_no)
 {
     const unsigned char *p = ibuf + ipos;
     for (;;) {
@@ -785,18 +785,19 @@ int main()
             break;
         if (n > capacity)
             fail_count(n, case_no);
-        if (n < 0)
-            n = 0;  // a case without pairs, followed directly by the next count
-        for (int k = 0; k < n; k++) {
+        // A negative count is a case without pairs, followed directly by
+        // the next count.
+        unsigned pairs = n > 0 ? static_cast<unsigned>(n) : 0;
+        for (unsigned k = 0; k < pairs; k++) {
             in[k] = number(role::input, k + 1, case_no);
             out[k] = number(role::output, k + 1, case_no);
         }
 
-        for (int k = 0; k < n; k++)
+        for (unsigned k = 0; k < pairs; k++)
             subtract(in[k]);
         put(middle);
-        for (int k = n - 1; k >= 0; k--)
-            add(out[k]);
+        for (unsigned k = pairs; k > 0; k--)
+            add(out[k - 1]);
         put(ending);
 
         if (op - obuf >= out_flush)
