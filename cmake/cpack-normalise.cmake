@@ -11,8 +11,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(NOT CPACK_STACKGEN_STRIP_NONDETERMINISM)
       message(FATAL_ERROR "a reproducible .deb needs strip-nondeterminism (Debian: strip-nondeterminism)")
     endif()
-    execute_process(COMMAND "${CPACK_STACKGEN_STRIP_NONDETERMINISM}" --type ar --normalizers=+ar --timestamp "$ENV{SOURCE_DATE_EPOCH}"
-                            "${package}" RESULT_VARIABLE failed)
+    execute_process(COMMAND "${CPACK_STACKGEN_STRIP_NONDETERMINISM}" --type ar --normalizers=+ar
+                            --timestamp "$ENV{SOURCE_DATE_EPOCH}" "${package}" RESULT_VARIABLE failed)
   elseif(package MATCHES "[.]tar[.]gz$")
     get_filename_component(top "${CPACK_TEMPORARY_DIRECTORY}" NAME)
     get_filename_component(parent "${CPACK_TEMPORARY_DIRECTORY}" DIRECTORY)

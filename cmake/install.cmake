@@ -14,6 +14,7 @@ set(stackgen_dir_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GRO
 # while they exist.
 set(stackgen_install_dirs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
 install(CODE "set(stackgen_install_dirs ${stackgen_install_dirs})
+set(stackgen_dir_permissions ${stackgen_dir_permissions})
 set(stackgen_made_dirs_record \"${CMAKE_CURRENT_BINARY_DIR}/install-dirs\")")
 install(CODE [[
 string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
@@ -52,7 +53,6 @@ endif()
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/stackgen.1.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/copyright" "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz"
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(CODE "set(stackgen_dir_permissions ${stackgen_dir_permissions})")
 install(CODE [[
 foreach(dir IN LISTS stackgen_made_now)
   file(CHMOD "$ENV{DESTDIR}${dir}" PERMISSIONS ${stackgen_dir_permissions})

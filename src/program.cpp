@@ -52,6 +52,11 @@ int out[capacity];
 constexpr unsigned long long max_positive = 2147483647;  // INT32_MAX
 constexpr unsigned long long max_negative = 2147483648;  // -INT32_MIN
 
+inline unsigned long long max_magnitude(bool neg)
+{
+    return max_positive + neg;
+}
+
 // Words of text are moved 8 bytes at a time in little-endian order: the
 // first byte of text is the lowest byte of the word.  A big-endian machine
 // swaps on load and store (one instruction, lrvg and strvg on s390x); on a
@@ -612,14 +617,14 @@ int slow_token(role r, unsigned pair_no, unsigned long long case_no)
         // fails as soon as it is certain.  Stopping at `shown` rather than
         // past it keeps the settling byte inside what the message quotes.
         // Leading zeros settle nothing and are read on.
-        if ((bad || mag > (neg ? max_negative : max_positive)) && len >= shown) {
+        if ((bad || mag > max_magnitude(neg)) && len >= shown) {
             stopped = true;
             break;
         }
     } while (refill());
 
     bool integer = digits && !bad;
-    if (!integer || mag > (neg ? max_negative : max_positive)) {
+    if (!integer || mag > max_magnitude(neg)) {
         // Whether a cut token goes on takes a look at one byte more: no
         // further than a reader that stops past `shown` bytes.
         bool goes_on = stopped && refill() && !is_space(ibuf[ipos]);
@@ -683,7 +688,7 @@ inline const unsigned char *quick_token(const unsigned char *p, int &value)
         len += static_cast<int>(has8 + has9);
     }
     p += len;
-    if (len == 0 || !is_space(*p) || mag > max_positive + neg)
+    if (len == 0 || !is_space(*p) || mag > max_magnitude(neg))
         return nullptr;
     long long sign = -static_cast<long long>(neg);  // 0 or all ones: negates without a branch
     value = static_cast<int>((static_cast<long long>(mag) ^ sign) - sign);

@@ -26,7 +26,7 @@
 
 namespace stackgen_test {
 
-// The rows of this file's tables (see PrintTo in run.hpp for why here).
+// The rows of this file's tables (see operator<< in run.hpp for why here).
 
 // A run with the shim preloaded and set by `env`.
 struct shim_row {
@@ -694,10 +694,11 @@ TEST(direct_output, last_partial_block_is_written_and_the_flags_kept)
     if (direct < 0 && why == EINVAL)
         GTEST_SKIP() << "the file system of " << std::filesystem::current_path() << " refuses O_DIRECT";
     ASSERT_GE(direct, 0) << std::strerror(why);
-    // 3.4 MB: 26 whole 128 KiB writes, then 313 bytes over a whole block.
+    // 3.3 MB: whole 128 KiB writes, then a last one that is not a whole
+    // number of 4096-byte blocks.
     std::string want = full_programs(1000) + p57;
     ASSERT_NE(want.size() % 4096, 0u);
-    int in = input_file(full_cases(1000).substr(0, full_cases(1000).size() - 2) + "1 5 7 0");
+    int in = input_file(cases_without_zero() + "1 5 7 0");
     pipe_ends err;
     pid_t pid = spawn(in, direct, err.w);
     close(in);
