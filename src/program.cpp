@@ -376,8 +376,8 @@ void eput_num(unsigned long long v)
 // Input: the case stream, read in blocks of in_block bytes into ibuf and
 // parsed in place.  Six globals hold the reader's state: ibuf[ipos] is the
 // next byte of the ilen bytes read; ieof says the end was seen; `consumed`
-// counts the bytes before ibuf[0], and lines_before and line_before the line
-// feeds before it and the offset just past the last of them.  Every block is
+// counts the bytes before ibuf[0], line_feeds_before the line feeds before
+// it and line_start the offset just past the last of them.  Every block is
 // followed by a NUL at ibuf[ilen], which ends every scan, and 16 spare bytes
 // after it, which let the digit reader load 8 bytes at a time from anywhere
 // in the block without a bounds check.
@@ -393,8 +393,8 @@ size_t ipos;
 size_t ilen;
 bool ieof;
 unsigned long long consumed;
-unsigned long long lines_before;
-unsigned long long line_before;
+unsigned long long line_feeds_before;
+unsigned long long line_start;
 
 // The six C white-space bytes separate integers; nothing else does.
 bool is_space(unsigned char c)
@@ -455,7 +455,7 @@ bool refill()
         return true;
     if (ieof)
         return false;
-    count_lines(ilen, lines_before, line_before);
+    count_lines(ilen, line_feeds_before, line_start);
     consumed += ilen;
     start_block(0);  // the sentinel, also when the read below finds the end
     flush_before_waiting();
@@ -501,8 +501,8 @@ enum class role { count, input, output };
 // feed.
 void start_message_at(unsigned long long at)
 {
-    unsigned long long at_line = lines_before + 1;
-    unsigned long long at_start = line_before;
+    unsigned long long at_line = line_feeds_before + 1;
+    unsigned long long at_start = line_start;
     count_lines(at > consumed ? static_cast<size_t>(at - consumed) : 0, at_line, at_start);
     flush();
     elen = 0;
@@ -514,13 +514,20 @@ void start_message_at(unsigned long long at)
 }
 
 // Starts the diagnostic for a bad token or the end of input at offset `at`:
-// what was expected, for which integer of the stream (pairs and cases
-// counted from 1), and ", found ".
-void start_found_message(unsigned long long at, const char *expected, role r, unsigned pair_no,
+// what was expected (an integer, with the signed 32-bit range when `ranged`),
+// for which integer of the stream (pairs and cases counted from 1), and
+// ", found ".
+void start_found_message(unsigned long long at, bool ranged, role r, unsigned pair_no,
                          unsigned long long case_no)
 {
     start_message_at(at);
-    eput(expected);
+    eput("an integer");
+    if (ranged) {
+        eput(" from -");
+        eput_num(max_negative);
+        eput(" to ");
+        eput_num(max_positive);
+    }
     if (r == role::count) {
         eput(" for the count of case ");
     } else {
@@ -536,8 +543,9 @@ void start_found_message(unsigned long long at, const char *expected, role r, un
 // most `shown` bytes is quoted whole.  A longer one is quoted as its first
 // and its last `half` bytes read, joined by "...": the last bytes read hold
 // what settled the verdict (the stray byte, or the digits that leave the
-// range), which a plain cut hid.  After the quotes comes the length when the
-// whole token was read, or "..." when it goes on and was not read further.
+// range), which a plain cut hid.  "..." after the quotes says that reading
+// stopped at the settling byte: whether the token goes on past it is not
+// known, since finding out could mean waiting on a writer.
 constexpr int shown = 32;
 constexpr int half = shown / 2;
 unsigned char tok[shown];   // the first bytes, all of a short token
@@ -559,7 +567,7 @@ void eput_byte(unsigned char c)
     }
 }
 
-void eput_token(unsigned long long len, bool goes_on)
+void eput_token(unsigned long long len, bool cut)
 {
     eput("\"");
     if (len <= shown) {
@@ -573,13 +581,8 @@ void eput_token(unsigned long long len, bool goes_on)
             eput_byte(tail[i % half]);
     }
     eput("\"");
-    if (goes_on) {
+    if (cut)
         eput("...");
-    } else if (len > shown) {
-        eput(" (");
-        eput_num(len);
-        eput(" bytes)");
-    }
 }
 
 // Reads the token that starts at ibuf[ipos] a byte at a time, across reads,
@@ -592,7 +595,7 @@ int slow_token(role r, unsigned pair_no, unsigned long long case_no)
     bool neg = false;
     bool digits = false;
     bool bad = false;
-    bool stopped = false;
+    bool cut = false;
     do {
         unsigned char c = ibuf[ipos];
         if (is_space(c))
@@ -615,22 +618,20 @@ int slow_token(role r, unsigned pair_no, unsigned long long case_no)
         // digit more only adds to them), settle the verdict: read on only
         // until the message's `shown` bytes are there, so an endless token
         // fails as soon as it is certain.  Stopping at `shown` rather than
-        // past it keeps the settling byte inside what the message quotes.
+        // past it keeps the settling byte inside what the message quotes,
+        // and no byte past the settling one is looked at, not even one
+        // already read: the message is the same however the bytes arrive.
         // Leading zeros settle nothing and are read on.
         if ((bad || mag > max_magnitude(neg)) && len >= shown) {
-            stopped = true;
+            cut = true;
             break;
         }
     } while (refill());
 
     bool integer = digits && !bad;
     if (!integer || mag > max_magnitude(neg)) {
-        // Whether a cut token goes on takes a look at one byte more: no
-        // further than a reader that stops past `shown` bytes.
-        bool goes_on = stopped && refill() && !is_space(ibuf[ipos]);
-        start_found_message(tok_at, integer ? "an integer from -2147483648 to 2147483647" : "an integer", r,
-                            pair_no, case_no);
-        eput_token(len, goes_on);
+        start_found_message(tok_at, integer, r, pair_no, case_no);
+        eput_token(len, cut);
         exit_with_message();
     }
     return neg ? static_cast<int>(-static_cast<long long>(mag)) : static_cast<int>(mag);
@@ -709,7 +710,7 @@ int number(role r, unsigned pair_no, unsigned long long case_no)
             break;
         ipos = ilen;
         if (!refill()) {
-            start_found_message(consumed + ipos, "an integer", r, pair_no, case_no);
+            start_found_message(consumed + ipos, false, r, pair_no, case_no);
             eput("end of input");
             exit_with_message();
         }
@@ -765,7 +766,9 @@ void refuse_same_file()
 [[noreturn]] void fail_count(int n, unsigned long long case_no)
 {
     start_message_at(tok_at);
-    eput("at most 11 pairs in case ");
+    eput("at most ");
+    eput_num(capacity);
+    eput(" pairs in case ");
     eput_num(case_no);
     eput(", found a count of ");
     eput_num(static_cast<unsigned long long>(n));

@@ -252,15 +252,15 @@ INSTANTIATE_TEST_SUITE_P(
         // so the digits that leave the range are in the message.
         row{"long_token_reaching_int_min_then_a_digit", "1 5 -" + std::string(30, '0') + "21474836480 0", "", 1,
             e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
-                "found \"-000000000000000\"...\"0000021474836480\" (42 bytes)\n"},
+                "found \"-000000000000000\"...\"0000021474836480\"...\n"},
         row{"long_token_reaching_int_max_then_a_digit", "1 +" + std::string(30, '0') + "21474836470 5 0", "", 1,
             e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
-                "found \"+000000000000000\"...\"0000021474836470\" (42 bytes)\n"},
+                "found \"+000000000000000\"...\"0000021474836470\"...\n"},
         row{"long_negative_token_reaching_int_max_then_a_digit", "1 5 -" + std::string(30, '0') + "21474836470 0", "", 1,
             e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
-                "found \"-000000000000000\"...\"0000021474836470\" (42 bytes)\n"},
+                "found \"-000000000000000\"...\"0000021474836470\"...\n"},
         // A positive magnitude of 2^31 is past its own sign's limit: the
-        // token stops there, and the digit after it only shows it goes on.
+        // token stops there, and the digit after it is not read.
         row{"long_positive_token_stops_at_two_to_the_31", std::string(31, '0') + "21474836480 0", "", 1,
             e + "1:1: expected an integer from -2147483648 to 2147483647 for the count of case 1, "
                 "found \"0000000000000000\"...\"0000002147483648\"...\n"},
@@ -269,18 +269,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "found \"" + std::string(22, '0') + "2147483648\"...\n"},
         row{"negative_two_to_the_31_as_the_32nd_byte_then_a_letter", "-" + std::string(21, '0') + "2147483648x\n0\n", "", 1,
             e + "1:1: expected an integer for the count of case 1, "
-                "found \"-000000000000000\"...\"000002147483648x\" (33 bytes)\n"},
+                "found \"-000000000000000\"...\"000002147483648x\"...\n"},
         row{"leading_zeros_then_too_many_digits", "1 " + std::string(40, '0') + "2147483648", "", 1,
             e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
-                "found \"0000000000000000\"...\"0000002147483648\" (50 bytes)\n"},
+                "found \"0000000000000000\"...\"0000002147483648\"...\n"},
         // A cut token must still show its fault: a sign and zeros before a
         // value just out of range, a letter after a hundred zeros.
         row{"sign_and_zeros_before_two_to_the_31", "1 5 +" + std::string(40, '0') + "2147483648 0", "", 1,
             e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
-                "found \"+000000000000000\"...\"0000002147483648\" (51 bytes)\n"},
+                "found \"+000000000000000\"...\"0000002147483648\"...\n"},
         row{"letter_after_a_hundred_zeros", "1 5 " + std::string(100, '0') + "x 0", "", 1,
             e + "1:5: expected an integer for the output of pair 1 of case 1, "
-                "found \"0000000000000000\"...\"000000000000000x\" (101 bytes)\n"},
+                "found \"0000000000000000\"...\"000000000000000x\"...\n"},
         // The letter as the 17th byte, the first one past the first half,
         // of a token that goes on: reading stops with it in view.
         row{"letter_as_the_seventeenth_byte_of_an_endless_token", std::string(16, '0') + "x" + five_thousand, "", 1,
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         // One byte over the cut, out of range: quoted as its two halves.
         row{"out_of_range_token_one_byte_over_the_cut", "1 " + std::string(23, '0') + "2147483648 5 0", "", 1,
             e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
-                "found \"0000000000000000\"...\"0000002147483648\" (33 bytes)\n"},
+                "found \"0000000000000000\"...\"0000002147483648\"...\n"},
         // Bytes right next to the accepted ranges: ':' follows '9', '/'
         // precedes '0', 0x0e follows carriage return and 0x08 precedes tab.
         // Inside and at the end of tokens whose digits end at each step of
@@ -354,9 +354,12 @@ INSTANTIATE_TEST_SUITE_P(
             e + "65532:1: expected an integer for the count of case 1, found \"12345\\x0e\"\n"},
         row{"colon_after_eight_digits_across_blocks", std::string(65530, ' ') + "12345678:", "", 1,
             e + "1:65531: expected an integer for the count of case 1, found \"12345678:\"\n"},
-        // The cut is at 32 bytes: a token of exactly 32 is shown whole.
+        // The cut is at 32 bytes: a token of exactly 32 is shown whole, and
+        // reading stops there, so "..." follows even at the end of input.
+        row{"bad_token_of_31_bytes", std::string(30, 'y') + "z", "", 1,
+            e + "1:1: expected an integer for the count of case 1, found \"" + std::string(30, 'y') + "z\"\n"},
         row{"bad_token_of_32_bytes", std::string(31, 'y') + "z", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found \"" + std::string(31, 'y') + "z\"\n"},
+            e + "1:1: expected an integer for the count of case 1, found \"" + std::string(31, 'y') + "z\"...\n"},
         row{"bad_token_of_33_bytes", std::string(32, 'y') + "z", "", 1,
             e + "1:1: expected an integer for the count of case 1, found \"" + std::string(32, 'y') + "\"...\n"},
         row{"escaped_bytes_do_not_shorten_the_cut", std::string(32, '\x7f') + "x", "", 1,

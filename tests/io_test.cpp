@@ -484,6 +484,32 @@ TEST(waiting_input, endless_tokens_fail_within_a_timeout)
     }
 }
 
+// A token settled by its 32nd byte fails while its writer pauses right
+// after that byte: stackgen does not wait for one byte more to see whether
+// the token goes on, and says so with "..." however the bytes arrive.
+TEST(waiting_input, settled_token_fails_while_its_writer_pauses)
+{
+    struct paused {
+        std::string token;
+        std::string err;
+    };
+    for (const paused &c :
+         {paused{std::string(32, 'x'), e + "2:1: expected an integer for the count of case 2, found \"" +
+                                           std::string(32, 'x') + "\"...\n"},
+          paused{std::string(22, '0') + "2147483648",
+                 e + "2:1: expected an integer from -2147483648 to 2147483647 for the count of case 2, "
+                     "found \"" + std::string(22, '0') + "2147483648\"...\n"}}) {
+        piped sg;
+        ASSERT_TRUE(put_all(sg.in.w, "1 5 7\n" + c.token));
+        result r;
+        wait_for(sg.pid, 20, r);
+        EXPECT_FALSE(r.timed_out) << c.token;
+        EXPECT_EQ(r.status, 1) << c.token;
+        EXPECT_TRUE(same_bytes(drain(sg.out.r), p57)) << c.token;
+        EXPECT_EQ(drain(sg.err.r), c.err);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Waiting costs no CPU: a stalled peer on a non-blocking pipe is waited for
 // with poll, not by retrying the read or write in a loop.
