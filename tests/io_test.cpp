@@ -497,8 +497,10 @@ TEST(waiting_input, settled_token_fails_while_its_writer_pauses)
          {paused{std::string(32, 'x'), e + "2:1: expected an integer for the count of case 2, found \"" +
                                            std::string(32, 'x') + "\"...\n"},
           paused{std::string(22, '0') + "2147483648",
-                 e + "2:1: expected an integer from -2147483648 to 2147483647 for the count of case 2, "
-                     "found \"" + std::string(22, '0') + "2147483648\"...\n"}}) {
+                 e +
+                     "2:1: expected an integer from -2147483648 to 2147483647 for the count of case 2, "
+                     "found \"" +
+                     std::string(22, '0') + "2147483648\"...\n"}}) {
         piped sg;
         ASSERT_TRUE(put_all(sg.in.w, "1 5 7\n" + c.token));
         result r;
