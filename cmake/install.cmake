@@ -17,12 +17,27 @@ install(CODE "set(stackgen_install_dirs ${stackgen_install_dirs})
 set(stackgen_dir_permissions ${stackgen_dir_permissions})
 set(stackgen_made_dirs_record \"${CMAKE_CURRENT_BINARY_DIR}/install-dirs\")")
 install(CODE [[
-string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+# DESTDIR may be relative (to where `cmake --install` runs) and may not exist
+# yet: the install then makes it and any missing parent too, 0755 like the
+# rest, but lists none of them, since the staging tree is the packager's.
+set(stackgen_root "")
+set(stackgen_made_outside "")
+if(NOT "$ENV{DESTDIR}" STREQUAL "")
+  get_filename_component(stackgen_root "$ENV{DESTDIR}" ABSOLUTE)
+  set(at "${stackgen_root}")
+  while(NOT EXISTS "${at}")  # `/` exists, so this ends
+    list(APPEND stackgen_made_outside "${at}")
+    get_filename_component(at "${at}" DIRECTORY)
+  endwhile()
+endif()
+string(MD5 destination "${stackgen_root}${CMAKE_INSTALL_PREFIX}")
 string(APPEND stackgen_made_dirs_record "-${destination}.txt")
 set(stackgen_made_now "")
 foreach(dir IN LISTS stackgen_install_dirs)
-  set(at "${CMAKE_INSTALL_PREFIX}/${dir}")
-  while(NOT EXISTS "$ENV{DESTDIR}${at}")
+  get_filename_component(at "${CMAKE_INSTALL_PREFIX}/${dir}" ABSOLUTE)
+  # `/` is its own parent: the climb stops there even when the root of a
+  # new DESTDIR does not exist yet.
+  while(NOT at STREQUAL "/" AND NOT EXISTS "${stackgen_root}${at}")
     list(APPEND stackgen_made_now "${at}")
     get_filename_component(at "${at}" DIRECTORY)
   endwhile()
@@ -31,7 +46,7 @@ set(stackgen_made_dirs "${stackgen_made_now}")
 if(EXISTS "${stackgen_made_dirs_record}")
   file(STRINGS "${stackgen_made_dirs_record}" made_before)
   foreach(dir IN LISTS made_before)
-    if(IS_DIRECTORY "$ENV{DESTDIR}${dir}")
+    if(IS_DIRECTORY "${stackgen_root}${dir}")
       list(APPEND stackgen_made_dirs "${dir}")
     endif()
   endforeach()
@@ -54,8 +69,11 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/stackgen.1.gz" DESTINATION ${CMAKE_IN
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/copyright" "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz"
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(CODE [[
+foreach(dir IN LISTS stackgen_made_outside)
+  file(CHMOD "${dir}" PERMISSIONS ${stackgen_dir_permissions})
+endforeach()
 foreach(dir IN LISTS stackgen_made_now)
-  file(CHMOD "$ENV{DESTDIR}${dir}" PERMISSIONS ${stackgen_dir_permissions})
+  file(CHMOD "${stackgen_root}${dir}" PERMISSIONS ${stackgen_dir_permissions})
 endforeach()
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${stackgen_made_dirs})
 ]])
