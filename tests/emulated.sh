@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs the whole test suite against stackgen cross-built for another Linux
 # architecture and started under qemu-user; the tests themselves run on this
-# machine.  Usage: bash tests/emulated.sh ARCH [gcc|clang]
+# machine.  Usage: bash tests/emulated.sh ARCH [gcc|clang] [CMAKE-ARG...]
 #   ARCH: s390x (big-endian, 64-bit), i386 or armhf (32-bit), aarch64
+#   CMAKE-ARG: added to both configures, e.g. -DSTACKGEN_WERROR=ON
 # Needs Debian's qemu-user and g++-TRIPLE (clang also uses its libraries).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 arch=${1:?usage: bash tests/emulated.sh ARCH [gcc|clang]}
 compiler=${2:-gcc}
+shift $(($# < 2 ? $# : 2))
 
 case $arch in
 s390x) triple=s390x-linux-gnu qemu=qemu-s390x ;;
@@ -31,12 +33,12 @@ done
 cross=build/cross-$arch-$compiler
 tests=build/emulated-$arch-$compiler
 cmake -S . -B "$cross" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$arch" "${cxx[@]}" \
-    -DCMAKE_BUILD_TYPE=Release -DSTACKGEN_TESTS=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DSTACKGEN_TESTS=OFF "$@" >/dev/null
 cmake --build "$cross" -j2 --target stackgen stackgen_shim stackgen_exhaustive
 echo "emulated: testing $cross/stackgen under $qemu"
 cmake -S . -B "$tests" -DCMAKE_BUILD_TYPE=Release -DSTACKGEN_TEST_BINARY="$PWD/$cross/stackgen" \
     -DSTACKGEN_TEST_EMULATOR="$qemu;-L;/usr/$triple" -DSTACKGEN_TEST_SHIM="$PWD/$cross/libstackgen_shim.so" \
     -DSTACKGEN_TEST_EXHAUSTIVE="$PWD/$cross/stackgen_exhaustive" -DSTACKGEN_EXHAUSTIVE_STRIDE=61 \
-    -DSTACKGEN_TEST_TIMEOUT=300 >/dev/null
+    -DSTACKGEN_TEST_TIMEOUT=300 "$@" >/dev/null
 cmake --build "$tests" -j2
 ctest --test-dir "$tests" -j2 --output-on-failure --no-tests=error
