@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "layout.hpp"
+#include "expected_output.hpp"
 #include "run.hpp"
 
 namespace stackgen_test {
@@ -178,72 +178,72 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // End of input before the terminating 0.
         row{"empty_input", "", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found end of input\n"},
+            at_stdin + "1:1: expected an integer for the count of case 1, found end of input\n"},
         row{"only_white_space", " \n\t", "", 1,
-            e + "2:2: expected an integer for the count of case 1, found end of input\n"},
+            at_stdin + "2:2: expected an integer for the count of case 1, found end of input\n"},
         row{"ends_between_cases", "1 5 7\n", p57, 1,
-            e + "2:1: expected an integer for the count of case 2, found end of input\n"},
+            at_stdin + "2:1: expected an integer for the count of case 2, found end of input\n"},
         row{"ends_after_a_count", "1 5 7 2", p57, 1,
-            e + "1:8: expected an integer for the input of pair 1 of case 2, found end of input\n"},
+            at_stdin + "1:8: expected an integer for the input of pair 1 of case 2, found end of input\n"},
         row{"ends_inside_a_pair", "1 5 7 2 3 30 4", p57, 1,
-            e + "1:15: expected an integer for the output of pair 2 of case 2, found end of input\n"},
+            at_stdin + "1:15: expected an integer for the output of pair 2 of case 2, found end of input\n"},
         // Counts beyond the tables.
         row{"count_12", "1 5 7\n12 1 2", p57, 1,
-            e + "2:1: expected at most 11 pairs in case 2, found a count of 12\n"},
+            at_stdin + "2:1: expected at most 11 pairs in case 2, found a count of 12\n"},
         row{"count_int_max", "2147483647", "", 1,
-            e + "1:1: expected at most 11 pairs in case 1, found a count of 2147483647\n"},
+            at_stdin + "1:1: expected at most 11 pairs in case 1, found a count of 2147483647\n"},
         // Tokens that are not integers.
-        row{"letter", "x", "", 1, e + "1:1: expected an integer for the count of case 1, found \"x\"\n"},
+        row{"letter", "x", "", 1, at_stdin + "1:1: expected an integer for the count of case 1, found \"x\"\n"},
         row{"digits_then_letters", "1 5 7 1 12abc 3", p57, 1,
-            e + "1:9: expected an integer for the input of pair 1 of case 2, found \"12abc\"\n"},
-        row{"hex", "0x10", "", 1, e + "1:1: expected an integer for the count of case 1, found \"0x10\"\n"},
+            at_stdin + "1:9: expected an integer for the input of pair 1 of case 2, found \"12abc\"\n"},
+        row{"hex", "0x10", "", 1, at_stdin + "1:1: expected an integer for the count of case 1, found \"0x10\"\n"},
         row{"lone_minus", "1 5 -", "", 1,
-            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"-\"\n"},
-        row{"lone_plus", "+", "", 1, e + "1:1: expected an integer for the count of case 1, found \"+\"\n"},
+            at_stdin + "1:5: expected an integer for the output of pair 1 of case 1, found \"-\"\n"},
+        row{"lone_plus", "+", "", 1, at_stdin + "1:1: expected an integer for the count of case 1, found \"+\"\n"},
         row{"sign_glued_to_number", "2 1-2 3 4", "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"1-2\"\n"},
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found \"1-2\"\n"},
         row{"two_signs", "--1", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found \"--1\"\n"},
+            at_stdin + "1:1: expected an integer for the count of case 1, found \"--1\"\n"},
         row{"decimal_point", "1 1.5 2", "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"1.5\"\n"},
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found \"1.5\"\n"},
         row{"arabic_indic_digit", "1 \xd9\xa1 2", "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"\\xd9\\xa1\"\n"},
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found \"\\xd9\\xa1\"\n"},
         row{"fullwidth_digit", "\xef\xbc\x91", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found \"\\xef\\xbc\\x91\"\n"},
+            at_stdin + "1:1: expected an integer for the count of case 1, found \"\\xef\\xbc\\x91\"\n"},
         row{"nul_byte", std::string("1 5 7\n1 2\0 3", 12), p57, 1,
-            e + "2:3: expected an integer for the input of pair 1 of case 2, found \"2\\x00\"\n"},
+            at_stdin + "2:3: expected an integer for the input of pair 1 of case 2, found \"2\\x00\"\n"},
         row{"quote_and_backslash", "1 \"\\", "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"\\\"\\\\\"\n"},
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found \"\\\"\\\\\"\n"},
         row{"long_bad_token_cut", repeat("ab", 50), "", 1,
-            e + "1:1: expected an integer for the count of case 1, found "
+            at_stdin + "1:1: expected an integer for the count of case 1, found "
                 "\"abababababababababababababababab\"...\n"},
         // Integers outside the signed 32-bit range.
         row{"int_max_plus_one", "1 2147483648 0", "", 1,
-            e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
+            at_stdin + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
                 "found \"2147483648\"\n"},
         row{"int_min_minus_one", "1 5 -2147483649", "", 1,
-            e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
+            at_stdin + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
                 "found \"-2147483649\"\n"},
         row{"wraps_64_bits", "18446744073709551617", "", 1,
-            e + "1:1: expected an integer from -2147483648 to 2147483647 for the count of case 1, "
+            at_stdin + "1:1: expected an integer from -2147483648 to 2147483647 for the count of case 1, "
                 "found \"18446744073709551617\"\n"},
         row{"five_thousand_digits", "1 5 7\r\n\t" + five_thousand + " 1", p57, 1,
-            e + "2:2: expected an integer from -2147483648 to 2147483647 for the count of case 2, found "
+            at_stdin + "2:2: expected an integer from -2147483648 to 2147483647 for the count of case 2, found "
                 "\"77777777777777777777777777777777\"...\n"},
         // Positions stay right past the first 64 KiB block.
         row{"fault_after_many_blocks", [] { return repeat("1 5 7\n", 20000) + "\t x"; }, [] { return repeat(p57, 20000); }, 1,
-            e + "20001:3: expected an integer for the count of case 20001, found \"x\"\n"},
+            at_stdin + "20001:3: expected an integer for the count of case 20001, found \"x\"\n"},
         row{"bad_token_across_a_block_boundary", std::string(65530, '\n') + "  1 123456789x", "", 1,
-            e + "65531:5: expected an integer for the input of pair 1 of case 1, found \"123456789x\"\n"},
+            at_stdin + "65531:5: expected an integer for the input of pair 1 of case 1, found \"123456789x\"\n"},
         row{"end_of_input_after_many_blocks", std::string(70000, '\n') + "  1 5", "", 1,
-            e + "70001:6: expected an integer for the output of pair 1 of case 1, found end of input\n"},
+            at_stdin + "70001:6: expected an integer for the output of pair 1 of case 1, found end of input\n"},
         row{"digits_then_letter_then_endless_digits", "1 " + std::string(20, '7') + "x" + five_thousand, "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found "
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found "
                 "\"77777777777777777777x77777777777\"...\n"},
         // Once the digits are past the range and past what the message
         // shows, nothing after them can make the token valid.
         row{"digits_past_the_range_then_letter", "1 " + five_thousand + "x", "", 1,
-            e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
+            at_stdin + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
                 "found \"77777777777777777777777777777777\"...\n"},
         // Past what the message shows, a magnitude that reaches the limit
         // of its sign exactly is still read on: one more digit takes it out
@@ -251,119 +251,119 @@ INSTANTIATE_TEST_SUITE_P(
         // A token longer than the cut shows its first and last 16 bytes,
         // so the digits that leave the range are in the message.
         row{"long_token_reaching_int_min_then_a_digit", "1 5 -" + std::string(30, '0') + "21474836480 0", "", 1,
-            e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
+            at_stdin + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
                 "found \"-000000000000000\"...\"0000021474836480\"...\n"},
         row{"long_token_reaching_int_max_then_a_digit", "1 +" + std::string(30, '0') + "21474836470 5 0", "", 1,
-            e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
+            at_stdin + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
                 "found \"+000000000000000\"...\"0000021474836470\"...\n"},
         row{"long_negative_token_reaching_int_max_then_a_digit", "1 5 -" + std::string(30, '0') + "21474836470 0", "", 1,
-            e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
+            at_stdin + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
                 "found \"-000000000000000\"...\"0000021474836470\"...\n"},
         // A positive magnitude of 2^31 is past its own sign's limit: the
         // token stops there, and the digit after it is not read.
         row{"long_positive_token_stops_at_two_to_the_31", std::string(31, '0') + "21474836480 0", "", 1,
-            e + "1:1: expected an integer from -2147483648 to 2147483647 for the count of case 1, "
+            at_stdin + "1:1: expected an integer from -2147483648 to 2147483647 for the count of case 1, "
                 "found \"0000000000000000\"...\"0000002147483648\"...\n"},
         row{"positive_two_to_the_31_as_the_32nd_byte_then_a_letter", std::string(22, '0') + "2147483648x\n0\n", "", 1,
-            e + "1:1: expected an integer from -2147483648 to 2147483647 for the count of case 1, "
+            at_stdin + "1:1: expected an integer from -2147483648 to 2147483647 for the count of case 1, "
                 "found \"" + std::string(22, '0') + "2147483648\"...\n"},
         row{"negative_two_to_the_31_as_the_32nd_byte_then_a_letter", "-" + std::string(21, '0') + "2147483648x\n0\n", "", 1,
-            e + "1:1: expected an integer for the count of case 1, "
+            at_stdin + "1:1: expected an integer for the count of case 1, "
                 "found \"-000000000000000\"...\"000002147483648x\"...\n"},
         row{"leading_zeros_then_too_many_digits", "1 " + std::string(40, '0') + "2147483648", "", 1,
-            e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
+            at_stdin + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
                 "found \"0000000000000000\"...\"0000002147483648\"...\n"},
         // A cut token must still show its fault: a sign and zeros before a
         // value just out of range, a letter after a hundred zeros.
         row{"sign_and_zeros_before_two_to_the_31", "1 5 +" + std::string(40, '0') + "2147483648 0", "", 1,
-            e + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
+            at_stdin + "1:5: expected an integer from -2147483648 to 2147483647 for the output of pair 1 of case 1, "
                 "found \"+000000000000000\"...\"0000002147483648\"...\n"},
         row{"letter_after_a_hundred_zeros", "1 5 " + std::string(100, '0') + "x 0", "", 1,
-            e + "1:5: expected an integer for the output of pair 1 of case 1, "
+            at_stdin + "1:5: expected an integer for the output of pair 1 of case 1, "
                 "found \"0000000000000000\"...\"000000000000000x\"...\n"},
         // The letter as the 17th byte, the first one past the first half,
         // of a token that goes on: reading stops with it in view.
         row{"letter_as_the_seventeenth_byte_of_an_endless_token", std::string(16, '0') + "x" + five_thousand, "", 1,
-            e + "1:1: expected an integer for the count of case 1, "
+            at_stdin + "1:1: expected an integer for the count of case 1, "
                 "found \"0000000000000000x777777777777777\"...\n"},
         row{"letter_after_forty_zeros_then_endless_digits", std::string(40, '0') + "x" + five_thousand, "", 1,
-            e + "1:1: expected an integer for the count of case 1, "
+            at_stdin + "1:1: expected an integer for the count of case 1, "
                 "found \"0000000000000000\"...\"000000000000000x\"...\n"},
         // One byte over the cut, out of range: quoted as its two halves.
         row{"out_of_range_token_one_byte_over_the_cut", "1 " + std::string(23, '0') + "2147483648 5 0", "", 1,
-            e + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
+            at_stdin + "1:3: expected an integer from -2147483648 to 2147483647 for the input of pair 1 of case 1, "
                 "found \"0000000000000000\"...\"0000002147483648\"...\n"},
         // Bytes right next to the accepted ranges: ':' follows '9', '/'
         // precedes '0', 0x0e follows carriage return and 0x08 precedes tab.
         // Inside and at the end of tokens whose digits end at each step of
         // the fast path (up to 8 at once, then the 9th and 10th).
-        row{"colon_after_one_digit", "1:", "", 1, e + "1:1: expected an integer for the count of case 1, found \"1:\"\n"},
+        row{"colon_after_one_digit", "1:", "", 1, at_stdin + "1:1: expected an integer for the count of case 1, found \"1:\"\n"},
         row{"colon_after_eight_digits", "1 5 7 12345678: 0", p57, 1,
-            e + "1:7: expected an integer for the count of case 2, found \"12345678:\"\n"},
+            at_stdin + "1:7: expected an integer for the count of case 2, found \"12345678:\"\n"},
         row{"colon_after_nine_digits", "123456789:", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found \"123456789:\"\n"},
+            at_stdin + "1:1: expected an integer for the count of case 1, found \"123456789:\"\n"},
         row{"colon_after_ten_digits", "1 1234567890: 0", "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"1234567890:\"\n"},
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found \"1234567890:\"\n"},
         row{"colon_inside_eight_digits", "1 5 1234:678", "", 1,
-            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"1234:678\"\n"},
+            at_stdin + "1:5: expected an integer for the output of pair 1 of case 1, found \"1234:678\"\n"},
         row{"colon_as_ninth_byte_of_ten", "1 12345678:0", "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"12345678:0\"\n"},
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found \"12345678:0\"\n"},
         row{"colon_as_tenth_byte_of_eleven", "1 123456789:0", "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"123456789:0\"\n"},
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found \"123456789:0\"\n"},
         // The same bytes followed by a blank, so that only the fast path's
         // own digit test can catch them: each of ':' to '?' (the bytes that
         // share the digits' high nibble) inside the first eight bytes, and
         // ':' and '/' as the ninth and tenth.
         row{"colon_inside_eight_digits_then_blank", "1 5 12:4 0", "", 1,
-            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"12:4\"\n"},
+            at_stdin + "1:5: expected an integer for the output of pair 1 of case 1, found \"12:4\"\n"},
         row{"semicolon_first_then_blank", "1 ;5 7 0", "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found \";5\"\n"},
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found \";5\"\n"},
         row{"less_than_fifth_then_blank", "1 1234<67 7 0", "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"1234<67\"\n"},
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found \"1234<67\"\n"},
         row{"equals_eighth_then_blank", "1 5 -1234567= 0", "", 1,
-            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"-1234567=\"\n"},
+            at_stdin + "1:5: expected an integer for the output of pair 1 of case 1, found \"-1234567=\"\n"},
         row{"greater_than_second_then_blank", "1>\n5 7 0", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found \"1>\"\n"},
+            at_stdin + "1:1: expected an integer for the count of case 1, found \"1>\"\n"},
         row{"question_mark_seventh_then_blank", "1 5 7 123456? 0", p57, 1,
-            e + "1:7: expected an integer for the count of case 2, found \"123456?\"\n"},
+            at_stdin + "1:7: expected an integer for the count of case 2, found \"123456?\"\n"},
         row{"colon_as_tenth_byte_then_blank", "1 5 123456789: 0", "", 1,
-            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"123456789:\"\n"},
+            at_stdin + "1:5: expected an integer for the output of pair 1 of case 1, found \"123456789:\"\n"},
         row{"slash_as_ninth_byte_then_blank", "1 12345678/ 7 0", "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"12345678/\"\n"},
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found \"12345678/\"\n"},
         row{"slash_as_tenth_byte_then_blank", "1 5 -123456789/\t0", "", 1,
-            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"-123456789/\"\n"},
-        row{"slash_before_digits", "/1", "", 1, e + "1:1: expected an integer for the count of case 1, found \"/1\"\n"},
+            at_stdin + "1:5: expected an integer for the output of pair 1 of case 1, found \"-123456789/\"\n"},
+        row{"slash_before_digits", "/1", "", 1, at_stdin + "1:1: expected an integer for the count of case 1, found \"/1\"\n"},
         row{"slash_after_nine_digits", "123456789/", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found \"123456789/\"\n"},
+            at_stdin + "1:1: expected an integer for the count of case 1, found \"123456789/\"\n"},
         row{"shift_out_after_eight_digits", "12345678\x0e 0", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found \"12345678\\x0e\"\n"},
+            at_stdin + "1:1: expected an integer for the count of case 1, found \"12345678\\x0e\"\n"},
         row{"shift_out_after_ten_digits", "1 -1234567890\x0e", "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"-1234567890\\x0e\"\n"},
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found \"-1234567890\\x0e\"\n"},
         row{"shift_out_between_integers", "1\x0e" "5 7 0", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found \"1\\x0e" "5\"\n"},
+            at_stdin + "1:1: expected an integer for the count of case 1, found \"1\\x0e" "5\"\n"},
         row{"backspace_after_nine_digits", "1 5 7 123456789\x08", p57, 1,
-            e + "1:7: expected an integer for the count of case 2, found \"123456789\\x08\"\n"},
+            at_stdin + "1:7: expected an integer for the count of case 2, found \"123456789\\x08\"\n"},
         row{"shift_out_alone", "1 5\x0e", "", 1,
-            e + "1:3: expected an integer for the input of pair 1 of case 1, found \"5\\x0e\"\n"},
+            at_stdin + "1:3: expected an integer for the input of pair 1 of case 1, found \"5\\x0e\"\n"},
         row{"del_in_a_shown_token", "1 5 7\x7f", "", 1,
-            e + "1:5: expected an integer for the output of pair 1 of case 1, found \"7\\x7f\"\n"},
+            at_stdin + "1:5: expected an integer for the output of pair 1 of case 1, found \"7\\x7f\"\n"},
         // The same bytes where a token is split across two 64 KiB reads.
         row{"colon_first_in_the_next_block", std::string(65532, ' ') + "1234:", "", 1,
-            e + "1:65533: expected an integer for the count of case 1, found \"1234:\"\n"},
+            at_stdin + "1:65533: expected an integer for the count of case 1, found \"1234:\"\n"},
         row{"shift_out_first_in_the_next_block", std::string(65531, '\n') + "12345\x0e", "", 1,
-            e + "65532:1: expected an integer for the count of case 1, found \"12345\\x0e\"\n"},
+            at_stdin + "65532:1: expected an integer for the count of case 1, found \"12345\\x0e\"\n"},
         row{"colon_after_eight_digits_across_blocks", std::string(65530, ' ') + "12345678:", "", 1,
-            e + "1:65531: expected an integer for the count of case 1, found \"12345678:\"\n"},
+            at_stdin + "1:65531: expected an integer for the count of case 1, found \"12345678:\"\n"},
         // The cut is at 32 bytes: a token of exactly 32 is shown whole, and
         // reading stops there, so "..." follows even at the end of input.
         row{"bad_token_of_31_bytes", std::string(30, 'y') + "z", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found \"" + std::string(30, 'y') + "z\"\n"},
+            at_stdin + "1:1: expected an integer for the count of case 1, found \"" + std::string(30, 'y') + "z\"\n"},
         row{"bad_token_of_32_bytes", std::string(31, 'y') + "z", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found \"" + std::string(31, 'y') + "z\"...\n"},
+            at_stdin + "1:1: expected an integer for the count of case 1, found \"" + std::string(31, 'y') + "z\"...\n"},
         row{"bad_token_of_33_bytes", std::string(32, 'y') + "z", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found \"" + std::string(32, 'y') + "\"...\n"},
+            at_stdin + "1:1: expected an integer for the count of case 1, found \"" + std::string(32, 'y') + "\"...\n"},
         row{"escaped_bytes_do_not_shorten_the_cut", std::string(32, '\x7f') + "x", "", 1,
-            e + "1:1: expected an integer for the count of case 1, found \"" + repeat("\\x7f", 32) + "\"...\n"}),
+            at_stdin + "1:1: expected an integer for the count of case 1, found \"" + repeat("\\x7f", 32) + "\"...\n"}),
     row_name);
 // clang-format on
 

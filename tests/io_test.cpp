@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "layout.hpp"
+#include "expected_output.hpp"
 #include "run.hpp"
 #include "under_test.hpp"
 
@@ -142,11 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         shim_row{"three_byte_interrupted_reads", {"SHIM_READ_MAX=3", "SHIM_EINTR=1"}, mixed_in, mixed_out},
         shim_row{"seven_byte_reads", {"SHIM_READ_MAX=7"}, mixed_in, mixed_out},
         shim_row{"bad_byte_after_eight_digits_in_one_byte_reads", {"SHIM_READ_MAX=1"}, "1 5 7\n12345678:", p57, 1,
-                 e + "2:1: expected an integer for the count of case 2, found \"12345678:\"\n"},
+                 at_stdin + "2:1: expected an integer for the count of case 2, found \"12345678:\"\n"},
         shim_row{"shift_out_in_two_byte_reads", {"SHIM_READ_MAX=2"}, "1 5 7 123456789\x0e", p57, 1,
-                 e + "1:7: expected an integer for the count of case 2, found \"123456789\\x0e\"\n"},
+                 at_stdin + "1:7: expected an integer for the count of case 2, found \"123456789\\x0e\"\n"},
         shim_row{"end_of_input_in_one_byte_reads", {"SHIM_READ_MAX=1"}, "1 5 7\n2 3", p57, 1,
-                 e + "2:4: expected an integer for the output of pair 1 of case 2, found end of input\n"},
+                 at_stdin + "2:4: expected an integer for the output of pair 1 of case 2, found end of input\n"},
         // A write stopped one byte short: the last byte must still go out.
         shim_row{"write_leaves_one_byte", {"SHIM_WRITE_MAX=312"}, "1 5 7 0", p57},
         // A write that makes no progress is a full device, not a retry.
@@ -348,9 +348,11 @@ TEST(waiting_input, co_process_gets_each_program_before_the_next_case)
     co_process_dialogue(sg, 20);
 }
 
-// Input reported ready that is not there when read (a spurious wake-up, or
-// another reader of the same pipe took it): the programs held must still go
-// out before stackgen waits, or the co-process waits forever.
+// Input reported ready by a poll that does not wait, then not there when
+// read: the shim fails that read with EAGAIN, as on a non-blocking pipe, so
+// this checks that the programs held go out before stackgen waits in poll,
+// or the co-process waits forever.  (On a blocking pipe that another reader
+// emptied, read() itself would wait, with the programs still held.)
 TEST(waiting_input, co_process_gets_each_program_after_a_spurious_wake_up)
 {
     if (!have_shim())
@@ -437,9 +439,11 @@ TEST(waiting_input, end_of_input_on_a_terminal_is_final)
     };
     for (const typing &c :
          {typing{"1 5 7\n2 3 30\n\x04",
-                 e + "3:1: expected an integer for the input of pair 2 of case 2, found end of input\n"},
+                 at_stdin +
+                     "3:1: expected an integer for the input of pair 2 of case 2, found end of input\n"},
           typing{"1 5 7\n2 3 30\x04\x04",
-                 e + "2:7: expected an integer for the input of pair 2 of case 2, found end of input\n"}}) {
+                 at_stdin +
+                     "2:7: expected an integer for the input of pair 2 of case 2, found end of input\n"}}) {
         terminal t;
         ASSERT_GE(t.slave, 0);
         pipe_ends err;
@@ -464,11 +468,11 @@ TEST(waiting_input, endless_tokens_fail_within_a_timeout)
         std::string err;
     };
     for (const endless &c :
-         {endless{"7", e +
+         {endless{"7", at_stdin +
                            "2:1: expected an integer from -2147483648 to 2147483647 for the count of case 2, "
                            "found \"" +
                            std::string(32, '7') + "\"...\n"},
-          endless{"x", e + "2:1: expected an integer for the count of case 2, found \"" +
+          endless{"x", at_stdin + "2:1: expected an integer for the count of case 2, found \"" +
                            std::string(32, 'x') + "\"...\n"}}) {
         piped sg;
         pid_t feeder = feed(sg.in.w, "1 5 7\n", repeat(c.unit, 65536));
@@ -494,10 +498,11 @@ TEST(waiting_input, settled_token_fails_while_its_writer_pauses)
         std::string err;
     };
     for (const paused &c :
-         {paused{std::string(32, 'x'), e + "2:1: expected an integer for the count of case 2, found \"" +
+         {paused{std::string(32, 'x'), at_stdin +
+                                           "2:1: expected an integer for the count of case 2, found \"" +
                                            std::string(32, 'x') + "\"...\n"},
           paused{std::string(22, '0') + "2147483648",
-                 e +
+                 at_stdin +
                      "2:1: expected an integer from -2147483648 to 2147483647 for the count of case 2, "
                      "found \"" +
                      std::string(22, '0') + "2147483648\"...\n"}}) {
@@ -668,7 +673,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Without its 0 the stream runs on into its own text.
         same_file_row{"appended_output_without_the_closing_zero", 0, O_WRONLY | O_APPEND, cases_without_zero,
                       [] { return cases_without_zero() + full_programs(1000); }, 1,
-                      e + "1001:1: expected an integer for the count of case 1001, found \"DUP\"\n"},
+                      at_stdin + "1001:1: expected an integer for the count of case 1001, found \"DUP\"\n"},
         // One description opened O_RDWR | O_APPEND on both ends: each append
         // would move the offset input reads from to the end of the file.
         same_file_row{"one_appending_descriptor_on_both_ends", O_APPEND, -1, [] { return full_cases(1000); },

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "layout.hpp"
+#include "expected_output.hpp"
 #include "run.hpp"
 
 using namespace stackgen_test;

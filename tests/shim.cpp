@@ -11,8 +11,8 @@
 //                        closes, as NFS reports a write that failed late
 //   SHIM_POLL_SPURIOUS=1 a poll of standard input that does not wait
 //                        reports input ready, and a read after it that
-//                        finds none fails with EAGAIN: a spurious wake-up,
-//                        or another reader of the pipe took the bytes
+//                        finds none fails with EAGAIN, as a non-blocking
+//                        descriptor answers a spurious wake-up
 // The real calls go straight to the kernel, past any other interposer.
 
 #include <poll.h>

@@ -54,10 +54,11 @@ inline std::string program(const pairs &table)
 inline const std::string empty_program = "POP\nNUM 0\nEND\n\n";
 
 // What most table rows are written with: the program for (5, 7), the one
-// for (3, 30) and (4, 40), and the start of every diagnostic at a position.
+// for (3, 30) and (4, 40), and the start of every diagnostic at a position
+// ("stackgen: <stdin>:LINE:COLUMN: ...").
 inline const std::string &p57 = program_5_7;
 inline const std::string two = program({{3, 30}, {4, 40}});
-inline const std::string e = "stackgen: <stdin>:";
+inline const std::string at_stdin = "stackgen: <stdin>:";
 
 inline std::string repeat(const std::string &s, int n)
 {
