@@ -2,16 +2,24 @@
 # Benchmarks stackgen against a naive scanf/printf baseline into /dev/null,
 # against a writer that does no work through the same pipe, and for
 # information against `cat` on the finished output.  Only ratios between runs
-# of one invocation are judged, and each compared pair is timed interleaved
-# (A, B, A, B, ...) so that a shared machine's drift hits both alike.
-# Exit status: 0 when every target is met; 1 when one is missed (MISSED on
-# its line); 2 when none is missed but a timed target was not judged,
-# because other processes took more CPU during its runs than the compared
-# pair can spare (NOT JUDGED on its line, with the figure).
-# Usage: bash bench/run.sh [RUNS]  (default 7)
+# of one invocation are judged: each compared pair of commands is timed
+# interleaved (A, B, A, B, ...), so that a shared machine's drift hits both
+# alike, and a target is judged on the ratios of all the pairs, not on one
+# median (HACKING.md, "The benchmark", says why).
+# Exit status: 0 when every target is met; 1 when the pairs show with 95%
+# confidence that one was missed (MISSED on its line); 2 when none is missed
+# but one was not judged (NOT JUDGED on its line, with the reason: the
+# pairs were too noisy to tell, or other processes took more CPU than the
+# compared commands can spare).
+# Usage: bash bench/run.sh [PAIRS]  (default 31, at least 6)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-7}
+runs=${1:-31}
+# Fewer than 6 pairs cannot bound a median with 95% confidence.
+if ! [[ $runs =~ ^[0-9]+$ ]] || [ "$runs" -lt 6 ]; then
+    echo "bench: PAIRS must be a number of at least 6" >&2
+    exit 2
+fi
 
 missing=()
 for tool in cmake:cmake bc:bc awk:mawk cmp:diffutils getconf:libc-bin; do
@@ -55,26 +63,26 @@ seconds_in() {
 }
 
 # interleaved CMD...: times each command line `runs` times, taking turns
-# after one warm-up of each, and prints the median seconds of each, one a
-# line, then the cores other processes kept busy on average meanwhile
-# (all CPU time taken less this shell's own and its children's, over the
-# wall time).  eval keeps the timing free of a shell start-up per run.
+# after one warm-up of each, and writes command i's seconds, one a line in
+# the order run, to $out/times.i (so line j of two files is the j-th pair).
+# Prints the cores other processes kept busy on average meanwhile (all CPU
+# time taken less this shell's own and its children's, over the wall time).
+# eval keeps the timing free of a shell start-up per run.
 interleaved() {
     local cmds=("$@") i s e busy0 start
-    local -a times
     busy0=$(busy_ticks)
     times > "$out/times.before"
     start=$EPOCHREALTIME
     for i in "${!cmds[@]}"; do
         eval "${cmds[$i]}"
-        times[$i]=""
+        : > "$out/times.$i"
     done
     for _ in $(seq "$runs"); do
         for i in "${!cmds[@]}"; do
             s=$EPOCHREALTIME
             eval "${cmds[$i]}"
             e=$EPOCHREALTIME
-            times[$i]+="$(echo "$e - $s" | bc -l) "
+            echo "$e - $s" | bc -l >> "$out/times.$i"
         done
     done
     local busy1 own wall
@@ -82,12 +90,31 @@ interleaved() {
     times > "$out/times.after"
     busy1=$(busy_ticks)
     own=$(echo "$(seconds_in "$out/times.after") - $(seconds_in "$out/times.before")" | bc -l)
-    for i in "${!cmds[@]}"; do
-        tr ' ' '\n' <<<"${times[$i]}" | grep . | sort -g |
-            awk '{a[NR] = $1} END {printf "%.4f\n", a[int((NR + 1) / 2)]}'
-    done
-    echo "scale=2; (($busy1 - $busy0) / $(getconf CLK_TCK) - $own) / $wall" | bc -l |
-        sed 's/^\./0./; s/^-.*/0/'
+    # Never below 0: the two clocks' rounding can take it a little under.
+    echo "(($busy1 - $busy0) / $(getconf CLK_TCK) - $own) / $wall" | bc -l |
+        awk '{printf "%.2f\n", $1 < 0 ? 0 : $1}'
+}
+
+median() { sort -g "$1" | awk '{a[NR] = $1} END {printf "%.4f\n", a[int((NR + 1) / 2)]}'; }
+
+# pair_ratios A B: the ratio of line j of A to line j of B for every pair j,
+# as "MEDIAN LOW HIGH": their median, and the order statistics that bound
+# the median ratio with at least 95% confidence, whatever the distribution
+# of the ratios.  With n pairs, LOW is the d-th smallest and HIGH the d-th
+# largest, d the largest rank with P(Binomial(n, 1/2) < d) <= 2.5%: the true
+# median lies below LOW only if d or more ratios fell above it by chance.
+pair_ratios() {
+    paste "$1" "$2" | awk '{print $1 / $2}' | sort -g | awk '
+        {r[NR] = $1}
+        END {
+            n = NR; p = 0.5 ^ n; cdf = p; d = 1
+            for (k = 1; k <= n; k++) {
+                p = p * (n - k + 1) / k
+                if (cdf + p > 0.025) break
+                cdf += p; d = k + 1
+            }
+            printf "%.2f %.2f %.2f\n", (n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2), r[d], r[n + 1 - d]
+        }'
 }
 
 mb() { echo "scale=1; $(stat -c %s "$1") / 1000000" | bc -l; }
@@ -109,16 +136,32 @@ verdict() {
     fi
 }
 
-# judged OTHERS SPARE VALUE OP LIMIT: the verdict on VALUE, unless other
-# processes kept more than SPARE cores busy on average while it was timed
-# (OTHERS), which would skew it: then " NOT JUDGED" and the figure.
+# judged OTHERS SPARE "MEDIAN LOW HIGH" OP LIMIT: the per-pair ratio's
+# median and 95% interval (from pair_ratios), the cores other processes
+# kept busy meanwhile, and the verdict on the interval against OP LIMIT (OP
+# is >= or <=): met when it lies wholly on the target's side, MISSED when
+# wholly past it, otherwise NOT JUDGED as too noisy.  Not judged either when
+# the other load exceeded SPARE cores: it can move every pair alike.
 judged() {
-    if [ "$(echo "$1 > $2" | bc -l)" = 1 ]; then
-        printf ' (target %s %s) NOT JUDGED: other processes kept %s cores busy meanwhile (more than %s)' \
-            "$4" "$5" "$1" "$2"
-        unjudged=1
+    local med low high met past
+    read -r med low high <<<"$3"
+    printf '%s, 95%% interval %s to %s, other load %s cores (target %s %s)' "$med" "$low" "$high" "$1" "$4" "$5"
+    if [ "$4" = ">=" ]; then
+        met=$(echo "$low >= $5" | bc -l)
+        past=$(echo "$high < $5" | bc -l)
     else
-        verdict "$3" "$4" "$5"
+        met=$(echo "$high <= $5" | bc -l)
+        past=$(echo "$low > $5" | bc -l)
+    fi
+    if [ "$(echo "$1 > $2" | bc -l)" = 1 ]; then
+        printf ' NOT JUDGED: other load above %s cores' "$2"
+        unjudged=1
+    elif [ "$past" = 1 ]; then
+        printf ' MISSED'
+        missed=1
+    elif [ "$met" != 1 ]; then
+        printf ' NOT JUDGED: too noisy, the interval holds the target'
+        unjudged=1
     fi
 }
 
@@ -128,7 +171,7 @@ peak_kb() {
 
 line() { printf '  %-34s %8.4f s %7s MB/s' "$1" "$2" "$(rate "$3" "$2")"; }
 
-echo "stackgen benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, median of $runs interleaved runs after a warm-up"
+echo "stackgen benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, medians of $runs interleaved pairs after a warm-up"
 for w in random-200k empty-2m; do
     in="$out/$w.txt"
     exp="$out/$w.expected"
@@ -136,42 +179,46 @@ for w in random-200k empty-2m; do
     mb_out=$(mb "$exp")
     echo
     echo "workload $w: $(mb "$in") MB in, $mb_out MB out"
-    {
-        read -r t_null
-        read -r t_base
-        read -r others_null
-    } < <(interleaved "$bin/stackgen < $in > /dev/null" "$bin/bench/baseline < $in > /dev/null")
-    {
-        read -r t_pipe
-        read -r t_floor
-        read -r t_cat
-        read -r others_pipe
-    } < <(interleaved "$bin/stackgen < $in | cat > /dev/null" "$bin/bench/nowork $bytes | cat > /dev/null" \
+    others_null=$(interleaved "$bin/stackgen < $in > /dev/null" "$bin/bench/baseline < $in > /dev/null")
+    t_null=$(median "$out/times.0")
+    t_base=$(median "$out/times.1")
+    faster=$(pair_ratios "$out/times.1" "$out/times.0")
+    others_pipe=$(interleaved "$bin/stackgen < $in | cat > /dev/null" "$bin/bench/nowork $bytes | cat > /dev/null" \
         "cat $exp | cat > /dev/null")
-    faster=$(ratio "$t_base" "$t_null")
-    floor=$(ratio "$t_pipe" "$t_floor")
+    t_pipe=$(median "$out/times.0")
+    t_floor=$(median "$out/times.1")
+    t_cat=$(median "$out/times.2")
+    floor=$(pair_ratios "$out/times.0" "$out/times.1")
     # The targets are set for the program-heavy stream; the empty-case
     # stream shows the cost of parsing, where the output is barely larger
     # than the input.
     line "stackgen > /dev/null" "$t_null" "$mb_out"
     echo
     line "baseline > /dev/null" "$t_base" "$mb_out"
-    printf '   stackgen %sx faster' "$faster"
-    # One process at a time: it can share the other core.
-    [ "$w" = random-200k ] && judged "$others_null" 1.0 "$faster" ">=" 25
+    if [ "$w" = random-200k ]; then
+        printf '   stackgen faster by '
+        # One process at a time: it can share the other core.
+        judged "$others_null" 1.0 "$faster" ">=" 25
+    else
+        printf '   stackgen faster by %s' "${faster%% *}"
+    fi
     echo
     line "stackgen | cat > /dev/null" "$t_pipe" "$mb_out"
     echo
     line "no-work writer | cat > /dev/null" "$t_floor" "$mb_out"
-    printf '   stackgen/no-work writer time %s' "$floor"
-    # `stackgen | cat` keeps both cores busy and the no-work writer's pair
-    # much less, so other load slows stackgen's line more: half a core is
-    # all the pair can share.
-    [ "$w" = random-200k ] && judged "$others_pipe" 0.5 "$floor" "<=" 1.4
+    if [ "$w" = random-200k ]; then
+        printf '   stackgen/no-work writer time '
+        # A tenth of a core of other load moved this ratio: it keeps the
+        # CPUs from idling, which speeds up the no-work writer's pipe, all
+        # wake-ups, more than stackgen's (HACKING.md, "The benchmark").
+        judged "$others_pipe" 0.05 "$floor" "<=" 1.4
+    else
+        printf '   stackgen/no-work writer time %s' "${floor%% *}"
+    fi
     echo
     line "cat expected | cat > /dev/null" "$t_cat" "$mb_out"
     printf '   stackgen/cat time %s (no target: cat'"'"'s own cost varies between machines)\n' \
-        "$(ratio "$t_pipe" "$t_cat")"
+        "$(pair_ratios "$out/times.0" "$out/times.2" | cut -d' ' -f1)"
 done
 
 echo
