@@ -1,6 +1,6 @@
 // stackgen: reads cases of integer pairs on standard input and writes, for
 // each case, a stack-machine program that maps every input of the case to its
-// paired output (see docs/stackgen.1 and README.md).
+// paired output (docs/stackgen.1 is the reference for its behaviour).
 //
 // The output is about 30 bytes per input byte, so the write path is the hot
 // path: every case is assembled in one buffer from precomputed block text and
@@ -739,14 +739,11 @@ void poison_guards()
 }
 
 // Refuses a regular file that is both standard input and standard output
-// (the same device and inode: `stackgen <> f >&0`, `stackgen < f 1<> f`),
-// before anything is read or written: every block written would land on
-// input not yet read, and the run would go on reading its own text.
-// Appending output (`stackgen < f >> f`, which GNU cat refuses) is allowed:
-// the programs go after the input, which ends at its closing 0.  It is safe
-// only while input keeps an offset of its own, so output appends only from
-// a description that input cannot share, one whose flags differ in
-// O_APPEND; otherwise each append moves input's offset to the end.
+// (the same device and inode), before anything is read or written: every
+// block written would land on input not yet read.  Appending output is safe
+// only while input keeps an offset of its own, and a description both ends
+// share would move it with every append; flags that differ in O_APPEND are
+// the one sign, without kcmp(2), that the descriptions differ.
 void refuse_same_file()
 {
     struct stat in_st {};

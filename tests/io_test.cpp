@@ -299,7 +299,7 @@ int pipe_size_after_a_run(pipe_ends &out)
     return fcntl(out.r, F_GETPIPE_SZ);
 }
 
-// The README promises readers of stackgen's pipe a 1 MiB pipe, which the
+// The manual promises readers of stackgen's pipe a 1 MiB pipe, which the
 // kernel grants an ordinary user up to /proc/sys/fs/pipe-max-size.
 TEST(write_path, pipe_is_enlarged_for_its_reader)
 {
@@ -677,7 +677,11 @@ INSTANTIATE_TEST_SUITE_P(
         // One description opened O_RDWR | O_APPEND on both ends: each append
         // would move the offset input reads from to the end of the file.
         same_file_row{"one_appending_descriptor_on_both_ends", O_APPEND, -1, [] { return full_cases(1000); },
-                      [] { return full_cases(1000); }, 1, same}),
+                      [] { return full_cases(1000); }, 1, same},
+        // Input appending through a description of its own, as fopen's "a+"
+        // opens one, is refused too: the check sees only input's O_APPEND.
+        same_file_row{"appending_input_of_its_own", O_APPEND, O_WRONLY | O_APPEND, "1 5 7 0\n", "1 5 7 0\n", 1,
+                      same}),
     row_name);
 // clang-format on
 
