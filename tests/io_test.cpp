@@ -459,6 +459,18 @@ TEST(waiting_input, end_of_input_on_a_terminal_is_final)
     }
 }
 
+// Waits for stackgen, which must end by itself while its writer still holds
+// the pipe open: status 1, the program for (5, 7) written, and `err`.
+void expect_failed_at_once(piped &sg, const std::string &err, const std::string &label)
+{
+    result r;
+    wait_for(sg.pid, 20, r);
+    EXPECT_FALSE(r.timed_out) << label;
+    EXPECT_EQ(r.status, 1) << label;
+    EXPECT_TRUE(same_bytes(drain(sg.out.r), p57)) << label;
+    EXPECT_EQ(drain(sg.err.r), err) << label;
+}
+
 // An endless token (`yes 7 | tr -d '\n'`, or `yes x`) is reported once no
 // byte after it could make it valid, with the programs before it written.
 TEST(waiting_input, endless_tokens_fail_within_a_timeout)
@@ -477,14 +489,9 @@ TEST(waiting_input, endless_tokens_fail_within_a_timeout)
         piped sg;
         pid_t feeder = feed(sg.in.w, "1 5 7\n", repeat(c.unit, 65536));
         sg.in.close_w();
-        result r;
-        wait_for(sg.pid, 20, r);
+        expect_failed_at_once(sg, c.err, c.unit);
         kill(feeder, SIGKILL);
         waitpid(feeder, nullptr, 0);
-        EXPECT_FALSE(r.timed_out) << c.unit;
-        EXPECT_EQ(r.status, 1) << c.unit;
-        EXPECT_TRUE(same_bytes(drain(sg.out.r), p57)) << c.unit;
-        EXPECT_EQ(drain(sg.err.r), c.err);
     }
 }
 
@@ -508,12 +515,7 @@ TEST(waiting_input, settled_token_fails_while_its_writer_pauses)
                      std::string(22, '0') + "2147483648\"...\n"}}) {
         piped sg;
         ASSERT_TRUE(put_all(sg.in.w, "1 5 7\n" + c.token));
-        result r;
-        wait_for(sg.pid, 20, r);
-        EXPECT_FALSE(r.timed_out) << c.token;
-        EXPECT_EQ(r.status, 1) << c.token;
-        EXPECT_TRUE(same_bytes(drain(sg.out.r), p57)) << c.token;
-        EXPECT_EQ(drain(sg.err.r), c.err);
+        expect_failed_at_once(sg, c.err, c.token);
     }
 }
 
