@@ -195,25 +195,25 @@ for w in random-200k empty-2m; do
     line "stackgen > /dev/null" "$t_null" "$mb_out"
     echo
     line "baseline > /dev/null" "$t_base" "$mb_out"
+    printf '   stackgen faster by '
     if [ "$w" = random-200k ]; then
-        printf '   stackgen faster by '
         # One process at a time: it can share the other core.
         judged "$others_null" 1.0 "$faster" ">=" 25
     else
-        printf '   stackgen faster by %s' "${faster%% *}"
+        printf '%s' "${faster%% *}"
     fi
     echo
     line "stackgen | cat > /dev/null" "$t_pipe" "$mb_out"
     echo
     line "no-work writer | cat > /dev/null" "$t_floor" "$mb_out"
+    printf '   stackgen/no-work writer time '
     if [ "$w" = random-200k ]; then
-        printf '   stackgen/no-work writer time '
         # A tenth of a core of other load moved this ratio: it keeps the
         # CPUs from idling, which speeds up the no-work writer's pipe, all
         # wake-ups, more than stackgen's (HACKING.md, "The benchmark").
         judged "$others_pipe" 0.05 "$floor" "<=" 1.4
     else
-        printf '   stackgen/no-work writer time %s' "${floor%% *}"
+        printf '%s' "${floor%% *}"
     fi
     echo
     line "cat expected | cat > /dev/null" "$t_cat" "$mb_out"
