@@ -1,4 +1,4 @@
-# Read by cpack before it packages (CPACK_PROJECT_CONFIG_FILE).
+# Read by cpack before it makes each package (CPACK_PROJECT_CONFIG_FILE).
 
 # The source package cpack offers would hold the build tree: the release
 # tarball is made by `git archive` instead, which holds exactly what git
@@ -18,3 +18,7 @@ if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   endif()
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_STACKGEN_RELEASE_EPOCH})
 endif()
+
+# cpack's staging install is not one to remove later: install.cmake keeps
+# no record of it.
+set(ENV{STACKGEN_CPACK_STAGING} 1)
