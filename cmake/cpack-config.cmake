@@ -19,6 +19,44 @@ if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_STACKGEN_RELEASE_EPOCH})
 endif()
 
+# The tools that set this package right (cpack-normalise.cmake) must run
+# before cpack writes anything: a package they could not normalise would be
+# taken for the reproducible one.  A failure here stops cpack before this
+# package and any after it, with one line (indented, so CMake prints it
+# unwrapped).
+# stackgen_check(TOOL VERSION-PATTERN NAME DEBIAN-PACKAGE): sets
+# stackgen_missing to what is wrong, unless it is set already or `TOOL
+# --version` runs and says it is NAME.
+function(stackgen_check tool version_pattern name debian_package)
+  if(stackgen_missing)
+    return()
+  elseif(NOT tool)
+    set(problem "which was not found when this build was configured")
+  else()
+    execute_process(COMMAND "${tool}" --version RESULT_VARIABLE failed OUTPUT_VARIABLE version ERROR_QUIET)
+    if(failed)
+      set(problem "but ${tool} does not run: ${failed}")
+    elseif(NOT version MATCHES "${version_pattern}")
+      set(problem "but ${tool} is not ${name}")
+    else()
+      return()
+    endif()
+  endif()
+  set(stackgen_missing "the ${CPACK_GENERATOR} package needs ${name} (Debian package ${debian_package}), ${problem}"
+      PARENT_SCOPE)
+endfunction()
+set(stackgen_missing "")
+if(CPACK_GENERATOR STREQUAL "DEB")
+  stackgen_check("${CPACK_STACKGEN_STRIP_NONDETERMINISM}" "^strip-nondeterminism " strip-nondeterminism
+                 strip-nondeterminism)
+elseif(CPACK_GENERATOR STREQUAL "TGZ")
+  stackgen_check("${CPACK_STACKGEN_TAR}" "^tar [(]GNU tar[)] " "GNU tar" tar)
+  stackgen_check("${CPACK_STACKGEN_GZIP}" "^gzip " gzip gzip)
+endif()
+if(stackgen_missing)
+  message(FATAL_ERROR " ${stackgen_missing}; install it and configure again")
+endif()
+
 # cpack's staging install is not one to remove later: install.cmake keeps
 # no record of it.
 set(ENV{STACKGEN_CPACK_STAGING} 1)

@@ -1,16 +1,17 @@
-# Run by cpack on the packages it made (CPACK_POST_BUILD_SCRIPTS).  What
-# cpack's writers take from the builder is set right by standard tools:
+# Run by cpack on the packages it made (CPACK_POST_BUILD_SCRIPTS), with the
+# tools cpack-config.cmake checked.  What cpack's writers take from the
+# builder is set right by standard tools:
 # - a .deb's ar member headers carry the owner and the mode of the files
 #   cpack wrote the members from (0600 under umask 077): strip-nondeterminism
 #   sets them to 0, 0644 and SOURCE_DATE_EPOCH;
 # - a .tar.gz lists its entries in directory order, owned by the builder:
 #   GNU tar writes it again from the staged tree as its manual gives for
 #   reproducible archives, and gzip -n leaves the name and time out.
+# A package that fails here is removed, so that it cannot be taken for the
+# reproducible one: cpack then fails to copy it to the build directory and
+# stops.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(package MATCHES "[.]deb$")
-    if(NOT CPACK_STACKGEN_STRIP_NONDETERMINISM)
-      message(FATAL_ERROR "a reproducible .deb needs strip-nondeterminism (Debian: strip-nondeterminism)")
-    endif()
     execute_process(COMMAND "${CPACK_STACKGEN_STRIP_NONDETERMINISM}" --type ar --normalizers=+ar
                             --timestamp "$ENV{SOURCE_DATE_EPOCH}" "${package}" RESULT_VARIABLE failed)
   elseif(package MATCHES "[.]tar[.]gz$")
@@ -28,6 +29,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     continue()
   endif()
   if(failed)
-    message(FATAL_ERROR "${package}: cannot normalise (${failed})")
+    get_filename_component(name "${package}" NAME)
+    file(REMOVE "${package}")
+    message(FATAL_ERROR "${name}: cannot normalise (${failed}), so it was removed")
   endif()
 endforeach()
