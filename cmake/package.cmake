@@ -49,8 +49,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "stackgen is a filter. It reads cases of integer pairs on standard input,
 each pair an input value and the output value wanted for it, and writes for
 each case the text of a program for a small stack machine: started with a
-value x on its stack, the program ends with the output paired with x, for
-every x within 64 of the case's inputs.
+value x on its stack, the program ends with the output paired with x (the
+sum of their outputs when several pairs have input x, 0 when none has),
+provided x lies within 64 of every input of the case.
 It takes no arguments and reads no files; it only writes program text and
 never runs it.")
 set(CPACK_PACKAGE_CONTACT "${STACKGEN_MAINTAINER}")  # the .deb's Maintainer

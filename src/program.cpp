@@ -2,8 +2,9 @@
 // each case, a stack-machine program that maps every input of the case to its
 // paired output (docs/stackgen.1 is the reference for its behaviour).
 //
-// The output is about 30 bytes per input byte, so the write path is the hot
-// path: every case is assembled in one buffer from precomputed block text and
+// Each pair gives 296 bytes of program plus the characters of its two values,
+// 13 to 70 bytes per input byte, so the write path is the hot path: every
+// case is assembled in one buffer from precomputed block text and
 // branch-free decimal digits, and the buffer goes out in large writes.  Input
 // is read in blocks and parsed by hand so that every bad token can be
 // reported with its line and column and no value ever wraps.
