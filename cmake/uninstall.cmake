@@ -3,8 +3,9 @@
 # removes every path that installs into that destination put there, as the
 # build tree's record lists it, files first and then the directories they
 # made, each only when empty; then the record.  Nothing is removed unless
-# every listed path is there, so a second uninstall, or one with the wrong
-# DESTDIR, names what it did not find and fails.
+# every listed path is there: each one missing is named and the uninstall
+# fails, as it fails when the destination has no record (after a first
+# uninstall, or with the wrong DESTDIR).
 cmake_minimum_required(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/installed.cmake")
 stackgen_destination(root record)
