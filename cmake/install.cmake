@@ -6,40 +6,130 @@
 include(GNUInstallDirs)
 set(stackgen_dir_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# Each destination (a DESTDIR, or none) has a record in the build tree,
-# `installed-<hash>.txt`, of every path that installs into it put there: the
-# files, then the directories they made, deepest first.  A second install
-# finds those directories there already, and a later one may install other
-# files, so the record keeps what it listed before while that is still
-# there.  `cmake --build DIR --target uninstall` removes what the record of
-# DESTDIR lists, and the record.  The install manifest, which cpack's
-# staging install overwrites, lists the files and then the same directories.
-# cpack's staging install keeps no record (cpack-config.cmake says when one
-# runs).
-set(stackgen_install_dirs ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR})
-install(CODE "set(stackgen_install_dirs ${stackgen_install_dirs})
+# Each place installs go to (the place DESTDIR names, or `/` without one)
+# has a record in the build tree, `install-record-<hash>.txt`, of what they
+# put there: the files, then the directories they made, each with a `/`
+# after it, deepest first; every path absolute and as the kernel took it
+# (no `..`, no link on the way).  The install writes it before it copies
+# anything, so an install that stops halfway leaves a record too, and keeps
+# what the record listed before while that is still there.
+# `cmake --build DIR --target uninstall` removes what the record of DESTDIR
+# lists, then the record.  cpack's staging install keeps no record
+# (cpack-config.cmake says when one runs).
+set(stackgen_installed_files ${CMAKE_INSTALL_BINDIR}/stackgen ${CMAKE_INSTALL_MANDIR}/man1/stackgen.1.gz
+    ${CMAKE_INSTALL_DOCDIR}/copyright ${CMAKE_INSTALL_DOCDIR}/changelog.gz)
+install(CODE "set(stackgen_installed_files ${stackgen_installed_files})
 set(stackgen_dir_permissions ${stackgen_dir_permissions})
 set(STACKGEN_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
 include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/installed.cmake\")")
 install(CODE [[
-# DESTDIR may be relative (to where `cmake --install` runs) and may not exist
-# yet: the install then makes it and any missing parent too, 0755 like the
-# rest, but records none of them, since the staging tree is the packager's.
+# Nothing is written before this block ends.  What could not be recorded,
+# or installed where it was asked, is refused first.  A `\` is one: CMake's
+# install takes it as a `/`.
+foreach(stackgen_what DESTDIR prefix)
+  set(stackgen_value "${CMAKE_INSTALL_PREFIX}")
+  if(stackgen_what STREQUAL DESTDIR)
+    set(stackgen_value "$ENV{DESTDIR}")
+  endif()
+  string(FIND "${stackgen_value}" "\\" stackgen_backslash)
+  if(stackgen_value MATCHES "\n")
+    message(FATAL_ERROR " the ${stackgen_what} holds a line feed, and the record of what an install put where "
+                        "holds a path a line: nothing was installed")
+  elseif(NOT stackgen_backslash EQUAL -1)
+    message(FATAL_ERROR " the ${stackgen_what} holds a backslash, which CMake's install takes as a `/` "
+                        "(${stackgen_value}): nothing was installed")
+  endif()
+endforeach()
+# CMake hands DESTDIR and the prefix to the kernel as written, a directory
+# at a time: `none/../p` makes `none` and leaves it, and a leading `~` is
+# taken as a home directory.  So they are replaced by the place they name,
+# spelled with no `..`, link or doubled `/`; the prefix must stay inside
+# DESTDIR.
 stackgen_destination(stackgen_root stackgen_record)
+if(stackgen_root STREQUAL "/")
+  unset(ENV{DESTDIR})
+  stackgen_physical(CMAKE_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  stackgen_physical(stackgen_place "${stackgen_root}/${CMAKE_INSTALL_PREFIX}")
+  string(LENGTH "${stackgen_root}/" stackgen_length)
+  string(FIND "${stackgen_place}/" "${stackgen_root}/" stackgen_inside)
+  if(NOT stackgen_inside EQUAL 0)
+    message(FATAL_ERROR " the prefix ${CMAKE_INSTALL_PREFIX} leads out of DESTDIR ${stackgen_root}, "
+                        "to ${stackgen_place}: nothing was installed")
+  endif()
+  math(EXPR stackgen_length "${stackgen_length} - 1")
+  string(SUBSTRING "${stackgen_place}" ${stackgen_length} -1 CMAKE_INSTALL_PREFIX)
+  set(ENV{DESTDIR} "${stackgen_root}")
+endif()
+# stackgen_target(VAR DIR): where the files of DIR, an install directory,
+# land.
+function(stackgen_target var dir)
+  if(NOT IS_ABSOLUTE "${dir}")
+    set(dir "${CMAKE_INSTALL_PREFIX}/${dir}")
+  endif()
+  stackgen_physical(place "$ENV{DESTDIR}${dir}")
+  set(${var} "${place}" PARENT_SCOPE)
+endfunction()
+
+# A DESTDIR that does not exist yet is made, with any missing parent, 0755
+# like the rest, but not recorded: the staging tree is the packager's.
 set(stackgen_found "${stackgen_root}")
-while(NOT stackgen_found STREQUAL "" AND NOT EXISTS "${stackgen_found}")  # `/` exists
+while(NOT EXISTS "${stackgen_found}")  # `/` exists
   get_filename_component(stackgen_found "${stackgen_found}" DIRECTORY)
 endwhile()
-set(stackgen_made_now "")
-foreach(dir IN LISTS stackgen_install_dirs)
-  get_filename_component(at "${CMAKE_INSTALL_PREFIX}/${dir}" ABSOLUTE)
-  # `/` is its own parent: the climb stops there even when the root of a
-  # new DESTDIR does not exist yet.
-  while(NOT at STREQUAL "/" AND NOT EXISTS "${stackgen_root}${at}")
-    list(APPEND stackgen_made_now "${at}")
-    get_filename_component(at "${at}" DIRECTORY)
+# The directories this install makes, latest first: each of its chains
+# deepest first, before the chains made earlier.
+set(stackgen_made "")
+foreach(stackgen_file IN LISTS stackgen_installed_files)
+  get_filename_component(stackgen_dir "${stackgen_file}" DIRECTORY)
+  stackgen_target(stackgen_at "${stackgen_dir}")
+  set(stackgen_chain "")
+  while(NOT EXISTS "${stackgen_at}" AND NOT IS_SYMLINK "${stackgen_at}")
+    string(FIND "\n${stackgen_made}" "\n${stackgen_at}/\n" stackgen_seen)
+    string(FIND "${stackgen_root}/" "${stackgen_at}/" stackgen_destdir)
+    if(NOT stackgen_seen EQUAL -1)
+      break()
+    elseif(NOT stackgen_destdir EQUAL 0)
+      string(APPEND stackgen_chain "${stackgen_at}/\n")
+    endif()
+    get_filename_component(stackgen_at "${stackgen_at}" DIRECTORY)
   endwhile()
+  if((EXISTS "${stackgen_at}" OR IS_SYMLINK "${stackgen_at}") AND NOT IS_DIRECTORY "${stackgen_at}")
+    message(FATAL_ERROR " ${stackgen_at} is not a directory, so nothing can be installed under it: "
+                        "nothing was installed")
+  endif()
+  set(stackgen_made "${stackgen_chain}${stackgen_made}")
 endforeach()
+
+if("$ENV{STACKGEN_CPACK_STAGING}" STREQUAL "")
+  set(stackgen_files "")
+  foreach(stackgen_file IN LISTS stackgen_installed_files)
+    get_filename_component(stackgen_dir "${stackgen_file}" DIRECTORY)
+    get_filename_component(stackgen_name "${stackgen_file}" NAME)
+    stackgen_target(stackgen_dir "${stackgen_dir}")
+    string(APPEND stackgen_files "${stackgen_dir}/${stackgen_name}\n")
+  endforeach()
+  set(stackgen_dirs_before "")
+  if(EXISTS "${stackgen_record}")
+    file(READ "${stackgen_record}" stackgen_before)
+    while(NOT stackgen_before STREQUAL "")
+      stackgen_next_line(stackgen_before stackgen_line)
+      string(FIND "\n${stackgen_files}${stackgen_made}" "\n${stackgen_line}\n" stackgen_listed)
+      if(stackgen_line STREQUAL "" OR NOT stackgen_listed EQUAL -1)
+        continue()
+      endif()
+      stackgen_entry("${stackgen_line}" stackgen_path stackgen_why)
+      if(NOT stackgen_why STREQUAL "")
+        continue()
+      elseif(stackgen_line MATCHES "/$")
+        string(APPEND stackgen_dirs_before "${stackgen_line}\n")
+      else()
+        string(APPEND stackgen_files "${stackgen_line}\n")
+      endif()
+    endwhile()
+  endif()
+  file(WRITE "${stackgen_record}" "${stackgen_files}${stackgen_made}${stackgen_dirs_before}")
+endif()
 ]])
 install(TARGETS stackgen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (`cmake --install --strip`, and cpack) also drops the
@@ -54,40 +144,18 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/stackgen.1.gz" DESTINATION ${CMAKE_IN
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/copyright" "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz"
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(CODE [[
-# The DESTDIR and its made parents are walked as a path, not kept as a list,
-# so that a `;` in DESTDIR stays in it.
-set(at "${stackgen_root}")
-while(NOT at STREQUAL stackgen_found)
-  file(CHMOD "${at}" PERMISSIONS ${stackgen_dir_permissions})
-  get_filename_component(at "${at}" DIRECTORY)
+# The DESTDIR and its made parents are walked as a path, and the made
+# directories a line at a time, so that a `;` or `[` in a path stays in it.
+set(stackgen_at "${stackgen_root}")
+while(NOT stackgen_at STREQUAL stackgen_found)
+  file(CHMOD "${stackgen_at}" PERMISSIONS ${stackgen_dir_permissions})
+  get_filename_component(stackgen_at "${stackgen_at}" DIRECTORY)
 endwhile()
-foreach(dir IN LISTS stackgen_made_now)
-  file(CHMOD "${stackgen_root}${dir}" PERMISSIONS ${stackgen_dir_permissions})
-endforeach()
-if("$ENV{STACKGEN_CPACK_STAGING}" STREQUAL "")
-  string(REPLACE ";" "\n" files "${CMAKE_INSTALL_MANIFEST_FILES}")
-  set(dirs "${stackgen_made_now}")
-  if(EXISTS "${stackgen_record}")
-    file(READ "${stackgen_record}" before)
-    while(NOT before STREQUAL "")
-      stackgen_next_line(before path)
-      string(FIND "\n${files}\n" "\n${path}\n" listed)
-      if(path STREQUAL "" OR NOT listed EQUAL -1)
-        continue()
-      endif()
-      if(IS_DIRECTORY "${stackgen_root}${path}" AND NOT IS_SYMLINK "${stackgen_root}${path}")
-        list(APPEND dirs "${path}")
-      elseif(EXISTS "${stackgen_root}${path}" OR IS_SYMLINK "${stackgen_root}${path}")
-        string(APPEND files "\n${path}")
-      endif()
-    endwhile()
-  endif()
-  list(REMOVE_DUPLICATES dirs)
-  list(SORT dirs ORDER DESCENDING)
-  list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${dirs})
-  list(JOIN dirs "\n" made)
-  file(WRITE "${stackgen_record}" "${files}\n${made}\n")
-endif()
+set(stackgen_rest "${stackgen_made}")
+while(NOT stackgen_rest STREQUAL "")
+  stackgen_next_line(stackgen_rest stackgen_dir)
+  file(CHMOD "${stackgen_dir}" PERMISSIONS ${stackgen_dir_permissions})
+endwhile()
 ]])
 
 # The removal of what installs into DESTDIR put there (or into the system,

@@ -1,15 +1,16 @@
 # Run by the `uninstall` target in the build directory, with DESTDIR as the
-# install had it (relative to the build directory, where targets run):
-# removes every path that installs into that destination put there, as the
-# build tree's record lists it, files first and then the directories they
-# made, each only when empty; then the record.  Nothing is removed unless
-# every listed path is there: each one missing is named and the uninstall
-# fails, as it fails when the destination has no record (after a first
-# uninstall, or with the wrong DESTDIR).
+# install had it, in any spelling of the same place (a relative one is taken
+# from the build directory, where targets run): removes what the build
+# tree's record of that place lists, the files and then the directories
+# they made, each only when empty; then the record.  It never removes a
+# link, nor anything a link leads to: such a path is kept and named, as is
+# one already gone.  When a path cannot be removed, it says which and fails,
+# and keeps the record, so that a rerun once that is mended (or after an
+# interrupt) finishes the job.  An uninstall that removes nothing fails.
 cmake_minimum_required(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/installed.cmake")
 stackgen_destination(root record)
-if(root STREQUAL "")
+if(root STREQUAL "/")
   set(where "with DESTDIR unset")
 else()
   set(where "under DESTDIR ${root}")
@@ -22,48 +23,49 @@ if(NOT EXISTS "${record}")
                       "(or it was uninstalled already)")
 endif()
 
-file(READ "${record}" listed)
-set(rest "${listed}")
+file(READ "${record}" rest)
 set(count 0)
-set(missing 0)
+set(removed 0)
+set(failed 0)
 while(NOT rest STREQUAL "")
-  stackgen_next_line(rest path)
-  if(path STREQUAL "")
+  stackgen_next_line(rest entry)
+  if(entry STREQUAL "")
     continue()
   endif()
   math(EXPR count "${count} + 1")
-  if(NOT EXISTS "${root}${path}" AND NOT IS_SYMLINK "${root}${path}")
-    message("Not found: ${root}${path}")
-    math(EXPR missing "${missing} + 1")
-  endif()
-endwhile()
-if(missing GREATER 0)
-  message(FATAL_ERROR "not found: ${missing} of the ${count} paths that installs ${where} put there; "
-                      "nothing was removed (the record: ${record})")
-endif()
-
-set(rest "${listed}")
-while(NOT rest STREQUAL "")
-  stackgen_next_line(rest path)
-  if(path STREQUAL "")
+  stackgen_entry("${entry}" path why)
+  if(why STREQUAL "gone")
+    message(STATUS "Already gone: ${path}")
+    continue()
+  elseif(NOT why STREQUAL "")
+    message(STATUS "Kept, ${why}: ${path}")
     continue()
   endif()
-  set(path "${root}${path}")
-  if(IS_DIRECTORY "${path}" AND NOT IS_SYMLINK "${path}")
-    execute_process(COMMAND rmdir --ignore-fail-on-non-empty -- "${path}" RESULT_VARIABLE failed
-                    ERROR_VARIABLE why ERROR_STRIP_TRAILING_WHITESPACE)
-    if(failed)
-      message(FATAL_ERROR "cannot remove ${path}: ${why}")
-    elseif(IS_DIRECTORY "${path}")
-      message(STATUS "Not empty, kept: ${path}")
-      continue()
-    endif()
-  else()
-    file(REMOVE "${path}")
-    if(EXISTS "${path}" OR IS_SYMLINK "${path}")
-      message(FATAL_ERROR "cannot remove ${path}")
-    endif()
+  # CMake's file(REMOVE) would end the script at the first failure.
+  set(command rm -f)
+  if(entry MATCHES "/$")
+    set(command rmdir --ignore-fail-on-non-empty)
   endif()
-  message(STATUS "Removed: ${path}")
+  execute_process(COMMAND ${command} -- "${path}" RESULT_VARIABLE error ERROR_VARIABLE error_text
+                  ERROR_STRIP_TRAILING_WHITESPACE)
+  if(NOT error AND IS_DIRECTORY "${path}")
+    message(STATUS "Not empty, kept: ${path}")
+  elseif(error)
+    string(REGEX REPLACE ".*: " "" error_text "${error_text}")  # strerror, after the quoted path
+    message("Cannot remove ${path}: ${error_text}")
+    math(EXPR failed "${failed} + 1")
+  else()
+    message(STATUS "Removed: ${path}")
+    math(EXPR removed "${removed} + 1")
+  endif()
 endwhile()
+if(failed GREATER 0)
+  message(FATAL_ERROR "could not remove ${failed} of the ${count} paths that installs ${where} put there; "
+                      "the record is kept, so that this uninstall, run again once that is mended, finishes "
+                      "(the record: ${record})")
+endif()
 file(REMOVE "${record}")
+if(removed EQUAL 0)
+  message(FATAL_ERROR "nothing to uninstall ${where}: none of the ${count} paths that installs put there "
+                      "is there as they left it")
+endif()
