@@ -8,8 +8,8 @@
 #   GNU tar writes it again from the staged tree as its manual gives for
 #   reproducible archives, and gzip -n leaves the name and time out.
 # A package that fails here is removed, so that it cannot be taken for the
-# reproducible one: cpack then fails to copy it to the build directory and
-# stops.
+# reproducible one, and so is the same package of an earlier run: cpack then
+# fails to copy it to the build directory and stops.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(package MATCHES "[.]deb$")
     execute_process(COMMAND "${CPACK_STACKGEN_STRIP_NONDETERMINISM}" --type ar --normalizers=+ar
@@ -30,7 +30,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   endif()
   if(failed)
     get_filename_component(name "${package}" NAME)
-    file(REMOVE "${package}")
-    message(FATAL_ERROR "${name}: cannot normalise (${failed}), so it was removed")
+    file(REMOVE "${package}" "${CPACK_PACKAGE_DIRECTORY}/${name}")
+    message(FATAL_ERROR " ${name}: cannot normalise (${failed}), so it was removed, with any of an earlier run "
+                        "in ${CPACK_PACKAGE_DIRECTORY}")
   endif()
 endforeach()
