@@ -9,8 +9,8 @@ set(stackgen_dir_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GRO
 # Each place installs go to (the place DESTDIR names, or `/` without one)
 # has a record in the build tree, `install-record-<hash>.txt`, of what they
 # put there: the files, then the directories they made, each with a `/`
-# after it, deepest first; every path absolute and as the kernel took it
-# (no `..`, no link on the way).  The install writes it before it copies
+# after it, the latest made first (so each before its parent); every path
+# absolute and as the kernel took it (no `..`, no link on the way).  The install writes it before it copies
 # anything, so an install that stops halfway leaves a record too, and keeps
 # what the record listed before while that is still there.
 # `cmake --build DIR --target uninstall` removes what the record of DESTDIR
@@ -23,9 +23,9 @@ set(stackgen_dir_permissions ${stackgen_dir_permissions})
 set(STACKGEN_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
 include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/installed.cmake\")")
 install(CODE [[
-# Nothing is written before this block ends.  What could not be recorded,
-# or installed where it was asked, is refused first.  A `\` is one: CMake's
-# install takes it as a `/`.
+# This block runs before anything is copied, and writes nothing but the
+# record, last.  What could not be recorded, or installed where it was
+# asked, is refused first.  A `\` is one: CMake's install takes it as a `/`.
 foreach(stackgen_what DESTDIR prefix)
   set(stackgen_value "${CMAKE_INSTALL_PREFIX}")
   if(stackgen_what STREQUAL DESTDIR)
