@@ -10,9 +10,10 @@ set(stackgen_dir_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GRO
 # has a record in the build tree, `install-record-<hash>.txt`, of what they
 # put there: the files, then the directories they made, each with a `/`
 # after it, the latest made first (so each before its parent); every path
-# absolute and as the kernel took it (no `..`, no link on the way).  The install writes it before it copies
-# anything, so an install that stops halfway leaves a record too, and keeps
-# what the record listed before while that is still there.
+# absolute and as the kernel took it (no `..`, no link on the way).  The
+# install writes it before it copies anything, so an install that stops
+# halfway leaves a record too, and keeps what the record listed before while
+# that is still there.
 # `cmake --build DIR --target uninstall` removes what the record of DESTDIR
 # lists, then the record.  cpack's staging install keeps no record
 # (cpack-config.cmake says when one runs).
