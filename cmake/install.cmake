@@ -47,21 +47,22 @@ endforeach()
 # spelled with no `..`, link or doubled `/`; the prefix must stay inside
 # DESTDIR.
 stackgen_destination(stackgen_root stackgen_record)
-if(stackgen_root STREQUAL "/")
-  unset(ENV{DESTDIR})
-  stackgen_physical(CMAKE_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
-else()
-  stackgen_physical(stackgen_place "${stackgen_root}/${CMAKE_INSTALL_PREFIX}")
-  string(LENGTH "${stackgen_root}/" stackgen_length)
-  string(FIND "${stackgen_place}/" "${stackgen_root}/" stackgen_inside)
-  if(NOT stackgen_inside EQUAL 0)
-    message(FATAL_ERROR " the prefix ${CMAKE_INSTALL_PREFIX} leads out of DESTDIR ${stackgen_root}, "
-                        "to ${stackgen_place}: nothing was installed")
-  endif()
-  math(EXPR stackgen_length "${stackgen_length} - 1")
-  string(SUBSTRING "${stackgen_place}" ${stackgen_length} -1 CMAKE_INSTALL_PREFIX)
-  set(ENV{DESTDIR} "${stackgen_root}")
+# CMake takes a relative prefix from here, then puts it under any DESTDIR.
+if(CMAKE_INSTALL_PREFIX MATCHES "^[^/]")
+  stackgen_physical(stackgen_here .)
+  set(CMAKE_INSTALL_PREFIX "${stackgen_here}/${CMAKE_INSTALL_PREFIX}")
 endif()
+string(REGEX REPLACE "^/$" "" stackgen_top "${stackgen_root}")
+stackgen_physical(stackgen_place "${stackgen_top}${CMAKE_INSTALL_PREFIX}/")
+string(FIND "${stackgen_place}/" "${stackgen_top}/" stackgen_inside)
+if(NOT stackgen_inside EQUAL 0)
+  message(FATAL_ERROR " the prefix ${CMAKE_INSTALL_PREFIX} leads out of DESTDIR ${stackgen_root}, "
+                      "to ${stackgen_place}: nothing was installed")
+endif()
+string(LENGTH "${stackgen_top}" stackgen_length)
+string(SUBSTRING "${stackgen_place}" ${stackgen_length} -1 CMAKE_INSTALL_PREFIX)
+string(REGEX REPLACE "^/$" "" CMAKE_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+set(ENV{DESTDIR} "${stackgen_top}")
 # stackgen_target(VAR DIR): where the files of DIR, an install directory,
 # land.
 function(stackgen_target var dir)
