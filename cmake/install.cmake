@@ -79,12 +79,15 @@ set(stackgen_found "${stackgen_root}")
 while(NOT EXISTS "${stackgen_found}")  # `/` exists
   get_filename_component(stackgen_found "${stackgen_found}" DIRECTORY)
 endwhile()
-# The directories this install makes, latest first: each of its chains
-# deepest first, before the chains made earlier.
+# The files this install puts where, and the directories it makes, latest
+# first: each of its chains deepest first, before the chains made earlier.
+set(stackgen_files "")
 set(stackgen_made "")
 foreach(stackgen_file IN LISTS stackgen_installed_files)
   get_filename_component(stackgen_dir "${stackgen_file}" DIRECTORY)
+  get_filename_component(stackgen_name "${stackgen_file}" NAME)
   stackgen_target(stackgen_at "${stackgen_dir}")
+  string(APPEND stackgen_files "${stackgen_at}/${stackgen_name}\n")
   set(stackgen_chain "")
   while(NOT EXISTS "${stackgen_at}" AND NOT IS_SYMLINK "${stackgen_at}")
     string(FIND "\n${stackgen_made}" "\n${stackgen_at}/\n" stackgen_seen)
@@ -104,13 +107,6 @@ foreach(stackgen_file IN LISTS stackgen_installed_files)
 endforeach()
 
 if("$ENV{STACKGEN_CPACK_STAGING}" STREQUAL "")
-  set(stackgen_files "")
-  foreach(stackgen_file IN LISTS stackgen_installed_files)
-    get_filename_component(stackgen_dir "${stackgen_file}" DIRECTORY)
-    get_filename_component(stackgen_name "${stackgen_file}" NAME)
-    stackgen_target(stackgen_dir "${stackgen_dir}")
-    string(APPEND stackgen_files "${stackgen_dir}/${stackgen_name}\n")
-  endforeach()
   set(stackgen_dirs_before "")
   if(EXISTS "${stackgen_record}")
     file(READ "${stackgen_record}" stackgen_before)
