@@ -1,12 +1,9 @@
 # Run by the `uninstall` target in the build directory, with DESTDIR as the
 # install had it, in any spelling of the same place (a relative one is taken
-# from the build directory, where targets run): removes what the build
-# tree's record of that place lists, the files and then the directories
-# they made, each only when empty; then the record.  It never removes a
-# link, nor anything a link leads to: such a path is kept and named, as is
-# one already gone.  When a path cannot be removed, it says which and fails,
-# and keeps the record, so that a rerun once that is mended (or after an
-# interrupt) finishes the job.  An uninstall that removes nothing fails.
+# from the build directory, where targets run).  Each path the log lists is
+# handled once, from the log's end, so each before the directory that holds
+# it; a directory is removed only when empty.  The log goes only when each
+# path was removed, gone, or replaced by what the install did not make.
 cmake_minimum_required(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/installed.cmake")
 stackgen_destination(root record)
@@ -24,36 +21,41 @@ if(NOT EXISTS "${record}")
 endif()
 
 file(READ "${record}" rest)
+set(done "\n")
 set(count 0)
 set(removed 0)
 set(failed 0)
 while(NOT rest STREQUAL "")
-  stackgen_next_line(rest entry)
-  if(entry STREQUAL "")
+  stackgen_last_line(rest entry)
+  string(FIND "${done}" "\n${entry}\n" seen)
+  if(entry STREQUAL "" OR NOT seen EQUAL -1)
     continue()
   endif()
+  string(APPEND done "${entry}\n")
   math(EXPR count "${count} + 1")
   stackgen_entry("${entry}" path why)
-  if(why STREQUAL "gone")
-    message(STATUS "Already gone: ${path}")
-    continue()
-  elseif(NOT why STREQUAL "")
-    message(STATUS "Kept, ${why}: ${path}")
-    continue()
-  endif()
-  # CMake's file(REMOVE) would end the script at the first failure.
   set(command rm -f)
   if(entry MATCHES "/$")
     set(command rmdir --ignore-fail-on-non-empty)
   endif()
-  execute_process(COMMAND ${command} -- "${path}" RESULT_VARIABLE error ERROR_VARIABLE error_text
-                  ERROR_STRIP_TRAILING_WHITESPACE)
-  if(NOT error AND IS_DIRECTORY "${path}")
-    message(STATUS "Not empty, kept: ${path}")
-  elseif(error)
-    string(REGEX REPLACE ".*: " "" error_text "${error_text}")  # strerror, after the quoted path
-    message("Cannot remove ${path}: ${error_text}")
+  set(error 0)
+  if(why STREQUAL "")
+    # CMake's file(REMOVE) would end the script at the first failure.
+    execute_process(COMMAND ${command} -- "${path}" RESULT_VARIABLE error ERROR_VARIABLE why)
+    string(REGEX REPLACE ".*: |\n$" "" why "${why}")  # strerror, after the quoted path
+    if(NOT error MATCHES "^[0-9]+$")
+      set(why "${command} does not run: ${error}")
+    endif()
+  endif()
+  if(why STREQUAL "gone")
+    message(STATUS "Already gone: ${path}")
+  elseif(why MATCHES "^cannot" OR error)
+    message("Cannot remove ${path}: ${why}")
     math(EXPR failed "${failed} + 1")
+  elseif(NOT why STREQUAL "")
+    message(STATUS "Kept, ${why}: ${path}")
+  elseif(IS_DIRECTORY "${path}")
+    message(STATUS "Not empty, kept: ${path}")
   else()
     message(STATUS "Removed: ${path}")
     math(EXPR removed "${removed} + 1")
@@ -61,11 +63,11 @@ while(NOT rest STREQUAL "")
 endwhile()
 if(failed GREATER 0)
   message(FATAL_ERROR "could not remove ${failed} of the ${count} paths that installs ${where} put there; "
-                      "the record is kept, so that this uninstall, run again once that is mended, finishes "
-                      "(the record: ${record})")
+                      "the log is kept, so that this uninstall, run again once that is mended, finishes "
+                      "(the log: ${record})")
 endif()
 file(REMOVE "${record}")
 if(removed EQUAL 0)
   message(FATAL_ERROR "nothing to uninstall ${where}: of the ${count} paths that installs put there, none "
-                      "was left to remove, so the record was removed")
+                      "was left to remove, so the log was removed")
 endif()

@@ -1,0 +1,299 @@
+#!/usr/bin/env bash
+# CI's `install` step: the packager's install and removal from build/package,
+# as docs/packaging.md gives them, in a scratch directory.  Run as root by
+# .ci/run, which builds the package preset first.  Each spelling of a place
+# reaches the place the kernel takes it to, and its log, and no other; what
+# cannot be logged or installed as written is refused before anything is
+# written; an install whose log could not be written fails; the uninstall
+# removes what the install put there and nothing else, and keeps the log
+# while any path it lists may still be the install's.
+set -euo pipefail
+shopt -s inherit_errexit
+cd "$(dirname "$0")/.."
+
+build=$PWD/build/package
+scratch=$PWD/build/install-check
+S=$scratch
+
+# What the checks compare: every path below the scratch directory with its
+# type, mode and link target, one a line.
+snapshot() { (cd "$scratch" && find . -printf '%y %m %p -> %l\n' | LC_ALL=C sort); }
+# with_destdir DESTDIR COMMAND...: runs COMMAND with DESTDIR, or without one
+# when DESTDIR is `-`.
+with_destdir() {
+    local destdir=$1
+    shift
+    if [ "$destdir" = - ]; then env -u DESTDIR "$@"; else DESTDIR="$destdir" "$@"; fi
+}
+install_into() { with_destdir "$1" timeout 300 cmake --install "$build" --prefix "$2" >/dev/null; }
+# The uninstall runs as whoever $as (empty: root) names.
+as=()
+uninstall_from() { with_destdir "$1" "${as[@]}" cmake --build "$build" --target uninstall; }
+install_failed() {
+    echo "ci: $*" >&2
+    return 1
+}
+package_tree() { ls "$build" | grep -vx install_manifest.txt; }
+# paths_below DIR: the paths below DIR (`.` first), sorted, on one line.
+paths_below() { (cd "$1" && find . | LC_ALL=C sort | tr '\n' ' '); }
+# configure [-DCMAKE_INSTALL_<dir>=...]...: build/package with those
+# install directories, the others as GNUInstallDirs has them.
+configure() {
+    cmake --preset package -DSTACKGEN_WERROR=ON -UCMAKE_INSTALL_BINDIR -UCMAKE_INSTALL_MANDIR \
+        -UCMAKE_INSTALL_DOCDIR "$@" >/dev/null
+}
+# installed_in PREFIX: the four files are in the place PREFIX, in the install
+# directories of $bindir, $mandir and $docdir.
+bindir=bin mandir=share/man docdir=share/doc/stackgen
+installed_in() {
+    test -x "$1/$bindir/stackgen" && test -f "$1/$mandir/man1/stackgen.1.gz" &&
+        test -f "$1/$docdir/copyright" && test -f "$1/$docdir/changelog.gz"
+}
+
+# left_as_before BEFORE DESTDIR: the scratch directory holds what the
+# snapshot BEFORE lists, but for directories that an install into DESTDIR
+# (`-`: none) made on the way to DESTDIR itself, which it leaves, 0755.
+left_as_before() {
+    local root=/ line path
+    [ "$2" = - ] || root=$(realpath -m -- "$2")
+    [ -z "$(LC_ALL=C comm -23 <(echo "$1") <(snapshot))" ] ||
+        install_failed "the uninstall removed what it did not install:$(diff <(echo "$1") <(snapshot))"
+    while IFS= read -r line; do
+        path=${line#d 755 ./}
+        path=$scratch/${path% -> }
+        [[ $line == "d 755 ./"*" -> " && $root/ == "$path/"* ]] ||
+            install_failed "the uninstall left what it installed:$(diff <(echo "$1") <(snapshot))"
+    done < <(LC_ALL=C comm -13 <(echo "$1") <(snapshot))
+}
+
+# round_trip DESTDIR PREFIX UNINSTALL-DESTDIR LANDS: two installs under umask
+# 077 with DESTDIR (`-`: none) and PREFIX put the four files into LANDS, the
+# place the kernel takes that spelling to, and every directory they make is
+# 0755; the uninstall given UNINSTALL-DESTDIR (a relative one is taken from
+# build/package) leaves the scratch directory and build/package as they
+# were, and a second one fails.
+round_trip() {
+    local before tree made
+    echo "round trip: DESTDIR=$1 --prefix $2, uninstalled with DESTDIR=$3"
+    before=$(snapshot) tree=$(package_tree)
+    (umask 077 && install_into "$1" "$2" && install_into "$1" "$2")
+    installed_in "$4" || install_failed "the files are not in $4"
+    made=$(LC_ALL=C comm -13 <(echo "$before") <(snapshot) | awk '$1 == "d" && $2 != 755')
+    [ -z "$made" ] || install_failed "directories the install made are not 0755: $made"
+    uninstall_from "$3" >/dev/null
+    left_as_before "$before" "$1"
+    [ "$(package_tree)" = "$tree" ] || install_failed "the uninstall left build/package changed"
+    ! uninstall_from "$3" >/dev/null 2>&1 || install_failed "a second uninstall succeeded"
+}
+
+# refused DESTDIR PREFIX WHY: the install fails with a line that says WHY,
+# and writes nothing, neither in the scratch directory nor a log.
+refused() {
+    local before tree out
+    echo "refused: DESTDIR=$1 --prefix $2"
+    before=$(snapshot) tree=$(package_tree)
+    ! out=$(with_destdir "$1" cmake --install "$build" --prefix "$2" 2>&1) ||
+        install_failed "the install succeeded"
+    grep -F -- "$3" <<<"$out" || install_failed "the install did not say '$3':"$'\n'"$out"
+    [ "$(snapshot)" = "$before" ] || install_failed "a refused install wrote:$(diff <(echo "$before") <(snapshot))"
+    [ "$(package_tree)" = "$tree" ] || install_failed "a refused install changed build/package"
+}
+
+# A failed run may have left a file it made immutable, or a mount.
+if [ -e "$S" ]; then
+    ! mountpoint -q "$S/full" || umount "$S/full"
+    chattr -R -i "$S" 2>/dev/null || true
+fi
+rm -rf "$S" "$build"/install-log-*.txt
+configure
+mkdir -p "$S/existing/usr/bin" "$S/t/real/work" "$S/target"
+ln -s real/work "$S/t/work"
+ln -s target "$S/link"
+install_into "$S/t/stage" /usr
+
+# Spellings of a place: `..` after a link (with another install beside the
+# place it would reach as text), `//`, a trailing `/`, a link to a DESTDIR
+# and its target, a `..` after a directory that does not exist, relative
+# ones, and bytes CMake lists and scripts take apart.
+round_trip "$S/new/sp ace|&;x" /usr "$S/new/sp ace|&;x" "$S/new/sp ace|&;x/usr"
+round_trip build/install-check/new/relative /usr ../install-check/new/relative "$S/new/relative/usr"
+round_trip "$S/existing" /usr "$S/existing" "$S/existing/usr"
+round_trip "$S/t/work/../stage" /usr "$S/t/work/../stage" "$S/t/real/stage/usr"
+round_trip "$S/t/work/../stage" /usr "$S/t/real/stage" "$S/t/real/stage/usr"
+round_trip "/$S/d" /usr "$S/d/" "$S/d/usr"
+round_trip "$S/link" /usr "$S/target" "$S/target/usr"
+round_trip "$S/target/" /usr "$S/link" "$S/target/usr"
+round_trip "$S/none/../d" /usr "$S/d" "$S/d/usr"
+round_trip "$S/d" "/opt/my;prefix" "$S/d" "$S/d/opt/my;prefix"
+round_trip "$S/d" "/opt/my[prefix" "$S/d" "$S/d/opt/my[prefix"
+round_trip "$S/d" "/usr/../opt" "$S/d" "$S/d/opt"
+round_trip "$S/existing" "/usr/bin/../local" "$S/existing" "$S/existing/usr/local"
+round_trip "$S/d" rel/prefix "$S/d" "$S/d$(pwd -P)/rel/prefix"
+round_trip - "$S/t/work/../p" - "$S/t/real/p"
+round_trip - build/install-check/t/work/../p / "$S/t/real/p"
+round_trip - "$S/t/none/../p" - "$S/t/p"
+
+# Every place the install writes is checked as the kernel takes it: a line
+# feed or `\` reached through a link, a place outside DESTDIR (through the
+# prefix, a configured directory or a link inside DESTDIR), a directory
+# where a file goes, a file where a directory goes.
+mkdir -p "$S/x"$'\n'"y" "$S/a\\b" "$S/inside/usr" "$S/outside" "$S/dir-file/usr/share/doc/stackgen/copyright" \
+    "$S/file-dir/usr/share"
+touch "$S/x" "$S/dir-file/usr/share/doc/stackgen/copyright/users" "$S/file-dir/usr/share/man"
+ln -s "x"$'\n'"y" "$S/to-line-feed"
+ln -s "a\\b" "$S/to-backslash"
+ln -s ../../outside "$S/inside/usr/share"
+refused "$S/back\\slash" /usr "holds a backslash"
+refused "$S/d" '/opt/back\slash' "holds a backslash"
+refused "$S/to-backslash/stage" /usr "$S/a\\b/stage/usr/bin/stackgen: it holds a backslash"
+refused "$S/line"$'\n'"feed" /usr "holds a line feed"
+refused "$S/d" /opt/line$'\n'feed "holds a line feed"
+refused "$S/to-line-feed/stage" /usr "stage/usr/bin/stackgen: it holds a line feed"
+(cd "$S/x"$'\n'"y" && refused stage /usr "holds a line feed")
+refused "$S/d" /../outside "$S/outside/bin/stackgen: it is outside DESTDIR $S/d"
+refused "$S/inside" /usr "$S/outside/man/man1/stackgen.1.gz: it is outside DESTDIR $S/inside"
+refused "$S/dir-file" /usr "$S/dir-file/usr/share/doc/stackgen/copyright: a file is to be written there"
+refused "$S/file-dir" /usr "$S/file-dir/usr/share/man: a directory is to be there, but it is: regular empty file"
+configure -DCMAKE_INSTALL_BINDIR=../../outside
+refused "$S/d" /usr "$S/outside/stackgen: it is outside DESTDIR $S/d"
+configure -DCMAKE_INSTALL_BINDIR=made/../bin
+refused "$S/d" /usr "/usr/made/../bin holds a \`.\` or \`..\`"
+rm -rf "$S/x"$'\n'"y" "$S/x" "$S/a\\b" "$S/inside" "$S/outside" "$S/dir-file" "$S/file-dir" "$S/to-"*
+
+# Configured install directories with bytes that CMake's lists, arguments
+# and generated scripts take apart install and uninstall exactly, beside a
+# user's files at the paths a blank would split them into.
+mkdir -p "$S/d/usr/share/doc" "$S/d/usr/docs"
+touch "$S/d/usr/share/doc/my" "$S/d/usr/docs/copyright"
+bindir='bin;x' mandir=share/m$'\t'an docdir='share/doc/my docs'
+configure "-DCMAKE_INSTALL_BINDIR=$bindir" "-DCMAKE_INSTALL_MANDIR=$mandir" "-DCMAKE_INSTALL_DOCDIR=$docdir"
+round_trip "$S/d" /usr "$S/d" "$S/d/usr"
+bindir=bin mandir=share/man docdir=share/doc/stackgen
+configure
+rm -rf "$S/d"
+
+D=$S/odd
+before=$(snapshot)
+echo "a file deleted by hand: the rest removed, the file named"
+install_into "$D" /usr
+rm "$D/usr/share/man/man1/stackgen.1.gz"
+out=$(uninstall_from "$D") || install_failed "the uninstall failed:"$'\n'"$out"
+grep -F -- "-- Already gone: $D/usr/share/man/man1/stackgen.1.gz" <<<"$out"
+left_as_before "$before" "$D"
+
+echo "a removal that fails halfway: named and failed, then finished by a rerun once mended"
+install_into "$D" /usr
+chattr +i "$D/usr/share/doc/stackgen/copyright"
+for _ in 1 2; do
+    ! out=$(uninstall_from "$D" 2>&1) || install_failed "an uninstall that could not remove a file succeeded"
+    grep -F "Cannot remove $D/usr/share/doc/stackgen/copyright" <<<"$out" ||
+        install_failed "the uninstall did not name the file it could not remove:"$'\n'"$out"
+    test ! -e "$D/usr/share/doc/stackgen/changelog.gz" ||
+        install_failed "the uninstall stopped at the file it could not remove"
+done
+chattr -i "$D/usr/share/doc/stackgen/copyright"
+out=$(uninstall_from "$D") || install_failed "the rerun failed:"$'\n'"$out"
+grep -F -- "-- Already gone: $D/usr/bin/stackgen" <<<"$out"
+left_as_before "$before" "$D"
+
+# keeps_log_until DESTDIR WHY MEND: the uninstall fails and says WHY, and
+# keeps the log; once MEND has run, a rerun finishes the job.
+keeps_log_until() {
+    local log
+    log=$(cat "$build"/install-log-*.txt | md5sum)
+    ! out=$(uninstall_from "$1" 2>&1) || install_failed "the uninstall succeeded"
+    grep -F -- "$2" <<<"$out" || install_failed "the uninstall did not say '$2':"$'\n'"$out"
+    [ "$(cat "$build"/install-log-*.txt | md5sum)" = "$log" ] ||
+        install_failed "the uninstall removed the log"
+    eval "$3"
+    out=$(uninstall_from "$1") || install_failed "the rerun failed:"$'\n'"$out"
+}
+
+echo "a made directory moved, a link to it in its place: the log kept until it is moved back"
+install_into "$D" /usr
+mv "$D/usr" "$D/usr2"
+ln -s usr2 "$D/usr"
+keeps_log_until "$D" "Cannot remove $D/usr/bin/stackgen: cannot tell it is the install's: a link leads to it" \
+    'rm "$D/usr" && mv "$D/usr2" "$D/usr"'
+left_as_before "$before" "$D"
+
+echo "a made directory replaced by a link to a folder of the user's: the log kept until the link goes"
+install_into "$D" /usr
+rm -r "$D/usr/share/man"
+mkdir -p "$S/users/man/man1"
+ln -s ../../../users/man "$D/usr/share/man"
+keeps_log_until "$D" "Cannot remove $D/usr/share/man/man1: cannot tell it is the install's" \
+    'test -L "$D/usr/share/man" && test -d "$S/users/man/man1" && rm "$D/usr/share/man"'
+rm -r "$S/users"
+left_as_before "$before" "$D"
+
+echo "an uninstall that cannot look below a folder: the log kept for one that can"
+mkdir "$S/locked"
+install_into "$S/locked/d" /usr
+chmod 000 "$S/locked"
+as=(setpriv --bounding-set=-dac_override,-dac_read_search)
+keeps_log_until "$S/locked/d" "Cannot remove $S/locked/d/usr/bin/stackgen: cannot look at it (stat: Permission denied)" \
+    'chmod 755 "$S/locked" && as=()'
+[ "$(paths_below "$S/locked")" = ". ./d " ] || install_failed "the rerun did not remove the install"
+rm -r "$S/locked"
+
+echo "an install that stopped halfway under umask 077: its rerun leaves every directory it made 0755"
+mkdir -p "$D/usr/share/doc"
+before=$(snapshot)
+chattr +i "$D/usr/share/doc"
+! (umask 077 && install_into "$D" /usr 2>/dev/null) || install_failed "the install into an immutable folder succeeded"
+chattr -i "$D/usr/share/doc"
+(umask 077 && install_into "$D" /usr)
+made=$(cd "$D" && find . -type d ! -perm 755)
+[ -z "$made" ] || install_failed "directories the install made are not 0755: $made"
+uninstall_from "$D" >/dev/null
+left_as_before "$before" "$D"
+rm -rf "$D"
+
+echo "a log that cannot be written whole: the install fails before it copies, the log before is kept"
+mkdir "$S/full"
+mount -t tmpfs -o size=8m tmpfs "$S/full"
+cmake -S . -B "$S/full/build" -DSTACKGEN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cp "$build/stackgen" "$build/stackgen.1.gz" "$build/copyright" "$build/changelog.gz" "$S/full/build/"
+DESTDIR=$D cmake --install "$S/full/build" --prefix /usr >/dev/null
+cp "$S/full/build/"install-log-*.txt "$S/log-before"
+dd if=/dev/zero of="$S/full/filler" bs=64k 2>/dev/null || true
+# CMake says nothing when a short write fails, and fails a longer one.
+for destdir_prefix in "$S/first /usr" "$D /opt"; do
+    ! out=$(DESTDIR=${destdir_prefix% *} cmake --install "$S/full/build" --prefix "${destdir_prefix#* }" 2>&1) ||
+        install_failed "an install whose log could not be written succeeded"
+    grep -E "the log of this install could not be written whole|file write failed \(No space left" <<<"$out" ||
+        install_failed "the install did not say its log could not be written:"$'\n'"$out"
+done
+test ! -e "$S/first" && test ! -e "$D/opt" || install_failed "an install whose log could not be written copied files"
+cmp "$S/log-before" "$S/full/build/"install-log-*.txt || install_failed "the log before was not kept"
+rm "$S/full/filler" "$S/log-before"
+DESTDIR=$D cmake --build "$S/full/build" --target uninstall >/dev/null
+[ "$(paths_below "$D")" = ". " ] || install_failed "the uninstall did not remove the install before"
+umount "$S/full"
+rm -rf "$D" "$S/full"
+
+echo "installs with two prefixes, removed together; a made directory that holds another file is kept"
+install_into "$D" /usr
+install_into "$D" "/opt/my prefix"
+touch "$D/usr/share/doc/NEWS"
+out=$(uninstall_from "$D") || install_failed "the uninstall failed:"$'\n'"$out"
+grep -F -- "-- Not empty, kept: $D/usr/share/doc" <<<"$out"
+[ "$(paths_below "$D")" = ". ./usr ./usr/share ./usr/share/doc ./usr/share/doc/NEWS " ] ||
+    install_failed "the uninstall did not keep exactly the directories that hold another file"
+rm -rf "$D"
+
+echo "an uninstall that would remove nothing fails: the wrong DESTDIR, or every path gone"
+install_into "$D" /usr
+before=$(snapshot)
+! uninstall_from "$S/wrong" >/dev/null 2>&1 || install_failed "an uninstall with the wrong DESTDIR succeeded"
+[ "$(snapshot)" = "$before" ] || install_failed "an uninstall with the wrong DESTDIR removed something"
+rm -r "$D/usr"
+! uninstall_from "$D" >/dev/null 2>&1 || install_failed "an uninstall that found nothing succeeded"
+
+echo "the install beside, untouched by all of that"
+installed_in "$S/t/stage/usr" || install_failed "the install beside lost a file"
+uninstall_from "$S/t/stage" >/dev/null
+[ "$(paths_below "$S/t/stage")" = ". " ] ||
+    install_failed "the install beside was not removed"
+rm -rf "$S" "$build"/install-log-*.txt
