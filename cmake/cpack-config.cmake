@@ -71,5 +71,5 @@ if(stackgen_missing)
 endif()
 
 # cpack's staging install is not one to remove later: install.cmake keeps
-# no record of it.
+# no log of it.
 set(ENV{STACKGEN_CPACK_STAGING} 1)

@@ -18,7 +18,7 @@ install(CODE [[
 # CMake hands DESTDIR and the prefix to the kernel as written, a directory
 # at a time (`none/../p` makes `none`), and takes a leading `~` as a home
 # directory; so both are replaced by the place they name.
-stackgen_destination(stackgen_root stackgen_record)
+stackgen_destination(stackgen_root stackgen_log)
 # CMake takes a relative prefix from here, then puts it under any DESTDIR.
 if(CMAKE_INSTALL_PREFIX MATCHES "^[^/]")
   stackgen_physical(stackgen_here .)
@@ -98,18 +98,18 @@ install(CODE [[
 # before: CMake does not check a short write (it lost one on a full disk).
 set(stackgen_lines "${stackgen_made}${stackgen_files}")
 if("$ENV{STACKGEN_CPACK_STAGING}" STREQUAL "")
-  if(EXISTS "${stackgen_record}")
-    file(READ "${stackgen_record}" stackgen_before)
+  if(EXISTS "${stackgen_log}")
+    file(READ "${stackgen_log}" stackgen_before)
     string(PREPEND stackgen_lines "${stackgen_before}")
   endif()
-  file(WRITE "${stackgen_record}.new" "${stackgen_lines}")
-  file(READ "${stackgen_record}.new" stackgen_written)
+  file(WRITE "${stackgen_log}.new" "${stackgen_lines}")
+  file(READ "${stackgen_log}.new" stackgen_written)
   if(NOT stackgen_written STREQUAL stackgen_lines)
-    file(REMOVE "${stackgen_record}.new")
-    message(FATAL_ERROR " ${stackgen_record}.new: the log of this install could not be written whole "
+    file(REMOVE "${stackgen_log}.new")
+    message(FATAL_ERROR " ${stackgen_log}.new: the log of this install could not be written whole "
                         "(is the disk full?), and the log is as it was: nothing was installed")
   endif()
-  file(RENAME "${stackgen_record}.new" "${stackgen_record}")
+  file(RENAME "${stackgen_log}.new" "${stackgen_log}")
 endif()
 ]])
 install(TARGETS stackgen RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")

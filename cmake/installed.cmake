@@ -36,18 +36,18 @@ function(stackgen_type var path)
   set(${var} "${type}" PARENT_SCOPE)
 endfunction()
 
-# stackgen_destination(ROOT RECORD): sets ROOT to the place DESTDIR names
-# (`/` when DESTDIR is unset or empty) and RECORD to the build tree's log of
+# stackgen_destination(ROOT LOG): sets ROOT to the place DESTDIR names
+# (`/` when DESTDIR is unset or empty) and LOG to the build tree's log of
 # what installs into that place put there.  Every spelling of one place
 # reaches the same log, and no spelling another's.
-function(stackgen_destination root record)
+function(stackgen_destination root log)
   set(place /)
   if(NOT "$ENV{DESTDIR}" STREQUAL "")
     stackgen_physical(place "$ENV{DESTDIR}")
   endif()
   string(MD5 hash "${place}")
   set(${root} "${place}" PARENT_SCOPE)
-  set(${record} "${STACKGEN_BINARY_DIR}/install-log-${hash}.txt" PARENT_SCOPE)
+  set(${log} "${STACKGEN_BINARY_DIR}/install-log-${hash}.txt" PARENT_SCOPE)
 endfunction()
 
 # stackgen_last_line(TEXT LINE): moves the last line of the variable TEXT,
