@@ -1,9 +1,9 @@
 # Run by the `uninstall` target in the build directory, with DESTDIR as the
-# install had it, in any spelling of the same place (a relative one is taken
-# from the build directory, where targets run).  Each path the log lists is
-# handled once, from the log's end, so each before the directory that holds
-# it; a directory is removed only when empty.  The log goes only when each
-# path was removed, gone, or replaced by what the install did not make.
+# install had it, in any spelling (a relative one is taken from here).  It
+# handles each path the log lists once, from the log's end, so each before
+# the directory that holds it, a directory removed only when empty; the log
+# goes only when each path was removed, gone, or replaced by what the
+# install did not make.
 cmake_minimum_required(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/installed.cmake")
 stackgen_destination(root log)
