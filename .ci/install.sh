@@ -73,14 +73,15 @@ left_as_before() {
 # build/package) leaves the scratch directory and build/package as they
 # were, and a second one fails.
 round_trip() {
-    local before tree made
+    local before tree made out
     echo "round trip: DESTDIR=$1 --prefix $2, uninstalled with DESTDIR=$3"
     before=$(snapshot) tree=$(package_tree)
     (umask 077 && install_into "$1" "$2" && install_into "$1" "$2")
     installed_in "$4" || install_failed "the files are not in $4"
     made=$(LC_ALL=C comm -13 <(echo "$before") <(snapshot) | awk '$1 == "d" && $2 != 755')
     [ -z "$made" ] || install_failed "directories the install made are not 0755: $made"
-    uninstall_from "$3" >/dev/null
+    out=$(uninstall_from "$3")
+    ! grep -F -- "-- Already gone" <<<"$out" || install_failed "the uninstall took a path twice, or lost one"
     left_as_before "$before" "$1"
     [ "$(package_tree)" = "$tree" ] || install_failed "the uninstall left build/package changed"
     ! uninstall_from "$3" >/dev/null 2>&1 || install_failed "a second uninstall succeeded"
@@ -188,7 +189,7 @@ for _ in 1 2; do
     ! out=$(uninstall_from "$D" 2>&1) || install_failed "an uninstall that could not remove a file succeeded"
     grep -F "Cannot remove $D/usr/share/doc/stackgen/copyright" <<<"$out" ||
         install_failed "the uninstall did not name the file it could not remove:"$'\n'"$out"
-    test ! -e "$D/usr/share/doc/stackgen/changelog.gz" ||
+    test ! -e "$D/usr/bin/stackgen" ||
         install_failed "the uninstall stopped at the file it could not remove"
 done
 chattr -i "$D/usr/share/doc/stackgen/copyright"
