@@ -36,6 +36,8 @@ install_failed() {
 package_tree() { ls "$build" | grep -vx install_manifest.txt; }
 # paths_below DIR: the paths below DIR (`.` first), sorted, on one line.
 paths_below() { (cd "$1" && find . | LC_ALL=C sort | tr '\n' ' '); }
+# log_of DESTDIR: build/package's log of installs into DESTDIR.
+log_of() { echo "$build/install-log-$(printf %s "$(realpath -m -- "$1")" | md5sum | cut -d' ' -f1).txt"; }
 # configure [-DCMAKE_INSTALL_<dir>=...]...: build/package with those
 # install directories, the others as GNUInstallDirs has them.
 configure() {
@@ -93,7 +95,7 @@ refused() {
     local before tree out
     echo "refused: DESTDIR=$1 --prefix $2"
     before=$(snapshot) tree=$(package_tree)
-    ! out=$(with_destdir "$1" cmake --install "$build" --prefix "$2" 2>&1) ||
+    ! out=$(with_destdir "$1" timeout 300 cmake --install "$build" --prefix "$2" 2>&1) ||
         install_failed "the install succeeded"
     grep -F -- "$3" <<<"$out" || install_failed "the install did not say '$3':"$'\n'"$out"
     [ "$(snapshot)" = "$before" ] || install_failed "a refused install wrote:$(diff <(echo "$before") <(snapshot))"
@@ -136,11 +138,13 @@ round_trip - "$S/t/none/../p" - "$S/t/p"
 
 # Every place the install writes is checked as the kernel takes it: a line
 # feed or `\` reached through a link, a place outside DESTDIR (through the
-# prefix, a configured directory or a link inside DESTDIR), a directory
-# where a file goes, a file where a directory goes.
+# prefix or a link inside DESTDIR), a directory where a file goes, a FIFO
+# (CMake would open it) or a device there, a file where a directory goes.
 mkdir -p "$S/x"$'\n'"y" "$S/a\\b" "$S/inside/usr" "$S/outside" "$S/dir-file/usr/share/doc/stackgen/copyright" \
-    "$S/file-dir/usr/share"
+    "$S/file-dir/usr/share" "$S/fifo/usr/bin" "$S/device/usr/share/man/man1"
 touch "$S/x" "$S/dir-file/usr/share/doc/stackgen/copyright/users" "$S/file-dir/usr/share/man"
+mkfifo "$S/fifo/usr/bin/stackgen"
+mknod "$S/device/usr/share/man/man1/stackgen.1.gz" c 1 3
 ln -s "x"$'\n'"y" "$S/to-line-feed"
 ln -s "a\\b" "$S/to-backslash"
 ln -s ../../outside "$S/inside/usr/share"
@@ -155,11 +159,26 @@ refused "$S/d" /../outside "$S/outside/bin/stackgen: it is outside DESTDIR $S/d"
 refused "$S/inside" /usr "$S/outside/man/man1/stackgen.1.gz: it is outside DESTDIR $S/inside"
 refused "$S/dir-file" /usr "$S/dir-file/usr/share/doc/stackgen/copyright: a file is to be written there"
 refused "$S/file-dir" /usr "$S/file-dir/usr/share/man: a directory is to be there, but it is: regular empty file"
-configure -DCMAKE_INSTALL_BINDIR=../../outside
-refused "$S/d" /usr "$S/outside/stackgen: it is outside DESTDIR $S/d"
-configure -DCMAKE_INSTALL_BINDIR=made/../bin
-refused "$S/d" /usr "/usr/made/../bin holds a \`.\` or \`..\`"
-rm -rf "$S/x"$'\n'"y" "$S/x" "$S/a\\b" "$S/inside" "$S/outside" "$S/dir-file" "$S/file-dir" "$S/to-"*
+refused "$S/fifo" /usr "$S/fifo/usr/bin/stackgen: a file is to be written there, but it is: fifo"
+refused "$S/device" /usr "$S/device/usr/share/man/man1/stackgen.1.gz: a file is to be written there, but it is: character special file"
+rm -rf "$S/x"$'\n'"y" "$S/x" "$S/a\\b" "$S/inside" "$S/outside" "$S/dir-file" "$S/file-dir" "$S/fifo" "$S/device" "$S/to-"*
+
+# A configured directory holding what CMake's install() takes otherwise
+# (it turns `\` into `/` and a leading `~` into a home directory, expands
+# `$`, breaks on `"`, makes `..` as written) is refused at configure, with
+# a line that names it; what was configured before still holds.
+before=$(snapshot) tree=$(package_tree)
+# shellcheck disable=SC2016
+for setting in 'MANDIR=${CMAKE_INSTALL_PREFIX}/share/man|`$`' 'BINDIR:STRING=~/bin|`~`' 'DOCDIR:STRING=a\tb|`\`' \
+    'DOCDIR=my"docs|`"`' 'BINDIR=../../outside|`../`' 'BINDIR=made/../bin|`/../`'; do
+    echo "refused at configure: CMAKE_INSTALL_${setting%|*}"
+    ! out=$(configure "-DCMAKE_INSTALL_${setting%|*}" 2>&1) || install_failed "the configure succeeded"
+    want="CMAKE_INSTALL_${setting%%[:=]*} (${setting#*=}"
+    want="${want%|*}) holds ${setting#*|}: a configured directory may not hold"
+    grep -F -- "$want" <<<"$out" || install_failed "the configure did not say '$want':"$'\n'"$out"
+done
+configure
+[ "$(snapshot)" = "$before" ] && [ "$(package_tree)" = "$tree" ] || install_failed "a refused configure wrote"
 
 # Configured install directories with bytes that CMake's lists, arguments
 # and generated scripts take apart install and uninstall exactly, beside a
@@ -291,6 +310,96 @@ before=$(snapshot)
 [ "$(snapshot)" = "$before" ] || install_failed "an uninstall with the wrong DESTDIR removed something"
 rm -r "$D/usr"
 ! uninstall_from "$D" >/dev/null 2>&1 || install_failed "an uninstall that found nothing succeeded"
+
+echo "a FIFO and a device put where installed files were: kept and named, the rest removed"
+install_into "$D" /usr
+rm "$D/usr/bin/stackgen" "$D/usr/share/man/man1/stackgen.1.gz"
+mkfifo "$D/usr/bin/stackgen"
+mknod "$D/usr/share/man/man1/stackgen.1.gz" c 1 3
+out=$(uninstall_from "$D") || install_failed "the uninstall failed:"$'\n'"$out"
+grep -F -- "-- Kept, a fifo now: $D/usr/bin/stackgen" <<<"$out" &&
+    grep -F -- "-- Kept, a character special file now: $D/usr/share/man/man1/stackgen.1.gz" <<<"$out" ||
+    install_failed "the uninstall did not name what it kept:"$'\n'"$out"
+[ "$(paths_below "$D")" = ". ./usr ./usr/bin ./usr/bin/stackgen ./usr/share ./usr/share/man ./usr/share/man/man1 ./usr/share/man/man1/stackgen.1.gz " ] ||
+    install_failed "the uninstall did not keep exactly what the install did not make"
+rm -rf "$D"
+
+echo "a log that cannot be removed: each uninstall fails and names it until it can be"
+install_into "$D" /usr
+log=$(log_of "$D")
+chattr +i "$log"
+for _ in 1 2; do
+    ! out=$(uninstall_from "$D" 2>&1) || install_failed "an uninstall that could not remove its log succeeded"
+    grep -F "$log: rm cannot remove the log (it says why above)" <<<"$out" ||
+        install_failed "the uninstall did not name the log it could not remove:"$'\n'"$out"
+done
+[ "$(paths_below "$D")" = ". " ] || install_failed "the uninstall did not remove the install"
+chattr -i "$log"
+! out=$(uninstall_from "$D" 2>&1) && tr -s ' \n' ' ' <<<"$out" | grep -qF "none was left to remove, so the log was removed" &&
+    test ! -e "$log" || install_failed "the uninstall did not remove the log once it could:"$'\n'"$out"
+
+echo "a log read short (EIO): the install fails before it copies, the uninstall before it removes"
+install_into "$D" /usr
+cp "$log" "$S/log-before"
+eio=(strace -f -qq -o /dev/null -P "$log" -e inject=read,pread64,readv,copy_file_range,sendfile,splice:error=EIO)
+! out=$(DESTDIR=$D "${eio[@]}" cmake --install "$build" --prefix /opt 2>&1) ||
+    install_failed "an install that could not read the log succeeded"
+grep -F "$log: the log cannot be read (cat: Input/output error)" <<<"$out" ||
+    install_failed "the install did not name the log it could not read:"$'\n'"$out"
+test ! -e "$D/opt" || install_failed "an install that could not read the log copied files"
+! out=$(DESTDIR=$D "${eio[@]}" cmake --build "$build" --target uninstall 2>&1) ||
+    install_failed "an uninstall that could not read the log succeeded"
+grep -F "$log: the log cannot be read (cat: Input/output error)" <<<"$out" ||
+    install_failed "the uninstall did not name the log it could not read:"$'\n'"$out"
+installed_in "$D/usr" && cmp "$log" "$S/log-before" || install_failed "the uninstall that could not read the log changed something"
+rm "$S/log-before"
+
+echo "two installs into one place at once: the second waits for the first, and one uninstall removes both"
+rm -f "$S/held"
+(DESTDIR=$D strace -qq -o /dev/null -e trace=rename,renameat,renameat2 \
+    -e inject=rename,renameat,renameat2:delay_enter=3000000 cmake --install "$build" --prefix /opt/held >/dev/null &&
+    touch "$S/held") &
+for _ in $(seq 600); do [ ! -e "$log.new" ] || break; sleep 0.05; done
+test -e "$log.new" || install_failed "the held install did not reach its rename"
+install_into "$D" /opt/second
+wait $! && test -e "$S/held" || install_failed "the held install failed"
+installed_in "$D/opt/held" && installed_in "$D/opt/second" || install_failed "an install lost a file"
+uninstall_from "$D" >/dev/null
+[ "$(paths_below "$D")" = ". " ] || install_failed "the uninstall did not remove both installs and the one before"
+rm -rf "$D" "$S/held"
+
+# A build tree of a user's own (nobody's), which the user configured and
+# built, and an install from it as root and then as that user, with
+# DESTDIR unset, as README.md and docs/packaging.md give them.
+T=$S/tree
+cmake -S . -B "$T" -DSTACKGEN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+cp "$build/stackgen" "$build/stackgen.1.gz" "$build/copyright" "$build/changelog.gz" "$T/"
+mkdir "$S/mine"
+chown -R 65534:65534 "$T" "$S/mine"
+as_user=(env -u DESTDIR setpriv --reuid=65534 --regid=65534 --clear-groups)
+
+echo "an install as yourself after a root install: both land, and the uninstall as root removes both"
+env -u DESTDIR cmake --install "$T" --prefix "$S/A" >/dev/null
+rm "$T/install_manifest.txt"
+out=$("${as_user[@]}" cmake --install "$T" --prefix "$S/mine/B" 2>&1) ||
+    install_failed "the install as yourself failed:"$'\n'"$out"
+installed_in "$S/A" && installed_in "$S/mine/B" || install_failed "an install lost a file"
+[ -z "$(find "$S/A" "$S/mine/B" -type d ! -perm 755)" ] && [ -z "$(find "$S/A" ! -user root)" ] ||
+    install_failed "a directory is not 0755, or root's install changed hands"
+env -u DESTDIR cmake --build "$T" --target uninstall >/dev/null
+test ! -e "$S/A" && [ "$(paths_below "$S/mine")" = ". " ] || install_failed "the uninstall did not remove both"
+
+echo "a root install under umask 077 leaves its log to root: an install as yourself fails before it copies"
+(umask 077 && env -u DESTDIR cmake --install "$T" --prefix "$S/A" >/dev/null)
+rm "$T/install_manifest.txt"
+! out=$("${as_user[@]}" cmake --install "$T" --prefix "$S/mine/B" 2>&1) ||
+    install_failed "an install that could not read the log succeeded"
+grep -F "the log cannot be read (cat: Permission denied): nothing was done" <<<"$out" ||
+    install_failed "the install did not name the log it could not read:"$'\n'"$out"
+[ "$(paths_below "$S/mine")" = ". " ] || install_failed "an install that could not read the log copied files"
+env -u DESTDIR cmake --build "$T" --target uninstall >/dev/null
+test ! -e "$S/A" || install_failed "the uninstall as root did not remove root's install"
+rm -rf "$T" "$S/mine"
 
 echo "the install beside, untouched by all of that"
 installed_in "$S/t/stage/usr" || install_failed "the install beside lost a file"

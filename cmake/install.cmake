@@ -3,6 +3,22 @@
 # 0700, and lintian failed the package), as in cpack's staging tree.
 include(GNUInstallDirs)
 set(stackgen_dir_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The install() rules below and the plan of the install both take each
+# configured directory as written, so a byte CMake's install() takes
+# otherwise is refused here: it turns `\` into `/` and a leading `~` into a
+# home directory, expands `$`, breaks on `"`, and makes a `.` or `..` part
+# as written (`x/../bin` made `x`).
+foreach(var BINDIR MANDIR DOCDIR)
+  if(CMAKE_INSTALL_${var} MATCHES "[$\\\"]|^~|(^|/)[.][.]?(/|$)")
+    message(FATAL_ERROR " CMAKE_INSTALL_${var} (${CMAKE_INSTALL_${var}}) holds `${CMAKE_MATCH_0}`: a configured "
+                        "directory may not hold `$`, `\\` or `\"`, which CMake's install rewrites, a leading `~`, "
+                        "which it takes as a home directory, nor a `.` or `..` part, which it makes as written")
+  endif()
+endforeach()
+# Installs and uninstalls from this build tree take their logs one at a
+# time.  The lock is made here, by whoever builds, so that an install as
+# root leaves none that a later one as yourself could not open.
+file(TOUCH "${CMAKE_BINARY_DIR}/install-log.lock")
 
 # Each place installs go to (the place DESTDIR names, or `/`) has a log in
 # the build tree, `install-log-<hash>.txt`.  Before it copies anything, each
@@ -11,8 +27,7 @@ set(stackgen_dir_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GRO
 # after it: read from its end, the log names each path before the directory
 # that holds it.  The `uninstall` target removes what it lists.  cpack's
 # staging install keeps none (cpack-config.cmake says when one runs).
-install(CODE "set(stackgen_dir_permissions ${stackgen_dir_permissions})
-set(STACKGEN_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
+install(CODE "set(STACKGEN_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
 include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/installed.cmake\")")
 install(CODE [[
 # CMake hands DESTDIR and the prefix to the kernel as written, a directory
@@ -53,9 +68,8 @@ function(stackgen_plan dir name)
     set(why "it holds a backslash, which CMake's install takes as a `/`")
   elseif(NOT inside EQUAL 0)
     set(why "it is outside DESTDIR ${stackgen_root}")
-  elseif("${dir}/" MATCHES "/[.][.]?/")
-    set(why "${dir} holds a `.` or `..`, and CMake would make each directory on the way as written")
-  elseif(type MATCHES "^cannot" OR IS_DIRECTORY "${place}")
+  elseif(NOT type MATCHES "^(gone|regular|symbolic link)" OR IS_DIRECTORY "${place}")
+    # CMake replaces a link, but writes into a FIFO (it hung) or a device.
     set(why "a file is to be written there, but it is: ${type}")
   endif()
   set(chain "")
@@ -87,9 +101,9 @@ set(stackgen_files "")
 set(stackgen_made "")
 set(stackgen_above "")
 ]])
-# Each file, in the order the install() rules below write them, with its
-# directory quoted as CMake quotes a DESTINATION in its own install script,
-# so that both take every byte of it alike.
+# Each file the install() rules below write, its directory quoted as CMake
+# quotes a DESTINATION in its own install script: with the bytes refused
+# above, both take it as written.
 install(CODE "stackgen_plan(\"${CMAKE_INSTALL_BINDIR}\" stackgen)
 stackgen_plan(\"${CMAKE_INSTALL_MANDIR}/man1\" stackgen.1.gz)
 stackgen_plan(\"${CMAKE_INSTALL_DOCDIR}\" copyright)
@@ -97,12 +111,11 @@ stackgen_plan(\"${CMAKE_INSTALL_DOCDIR}\" changelog.gz)")
 install(CODE [[
 # The log is written beside and read back before it replaces the one
 # before: CMake does not check a short write (it lost one on a full disk).
+# The lock is held until this install ends.
 set(stackgen_lines "${stackgen_made}${stackgen_files}")
 if("$ENV{STACKGEN_CPACK_STAGING}" STREQUAL "")
-  if(EXISTS "${stackgen_log}")
-    file(READ "${stackgen_log}" stackgen_before)
-    string(PREPEND stackgen_lines "${stackgen_before}")
-  endif()
+  stackgen_read(stackgen_before "${stackgen_log}")
+  string(PREPEND stackgen_lines "${stackgen_before}")
   file(WRITE "${stackgen_log}.new" "${stackgen_lines}")
   file(READ "${stackgen_log}.new" stackgen_written)
   if(NOT stackgen_written STREQUAL stackgen_lines)
@@ -127,14 +140,16 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/copyright" "${CMAKE_CURRENT_BINARY_DI
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 install(CODE [[
 # Each directory the log lists while it is as an install left it (one that
-# stopped halfway too), and the DESTDIR and its parents this install made.
+# stopped halfway too), and the DESTDIR and its parents this install made,
+# that is not 0755 already: one an install as root made is left alone.
 string(PREPEND stackgen_lines "${stackgen_above}")
 while(NOT stackgen_lines STREQUAL "")
   stackgen_last_line(stackgen_lines stackgen_line)
   if(stackgen_line MATCHES "/$")
     stackgen_entry("${stackgen_line}" stackgen_dir stackgen_why)
     if(stackgen_why STREQUAL "")
-      file(CHMOD "${stackgen_dir}" PERMISSIONS ${stackgen_dir_permissions})
+      execute_process(COMMAND find "${stackgen_dir}" -maxdepth 0 ! -perm 755 -exec chmod 00755 -- {} +
+                      COMMAND_ERROR_IS_FATAL ANY)
     endif()
   endif()
 endwhile()

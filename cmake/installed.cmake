@@ -20,10 +20,11 @@ endfunction()
 
 # stackgen_type(VAR PATH): sets VAR to what is at PATH, a link at its end
 # not followed, as coreutils `stat` names it ("directory", "regular file",
-# "symbolic link", ...); `gone` when nothing is (ENOENT, or ENOTDIR: a
-# directory on the way is something else now); `cannot look at it (stat:
-# WHY)` when it cannot tell, as when a directory on the way cannot be
-# searched.  CMake's EXISTS says no to all three alike.
+# "symbolic link", "fifo", ...); `gone` when nothing is (ENOENT, or
+# ENOTDIR: a directory on the way is something else now); `cannot look at
+# it (stat: WHY)` when it cannot tell, as when a directory on the way
+# cannot be searched.  CMake's EXISTS tells none of these apart, and says
+# no to a file it may not read.
 function(stackgen_type var path)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C stat -c %F -- "${path}" OUTPUT_VARIABLE type
                   ERROR_VARIABLE why RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -36,6 +37,20 @@ function(stackgen_type var path)
   set(${var} "${type}" PARENT_SCOPE)
 endfunction()
 
+# stackgen_read(VAR LOG): sets VAR to what the log LOG holds, empty when
+# there is none; stops, naming it and why, when it cannot read it whole.
+# CMake's file(READ) does not say that a read failed (under an injected
+# EIO it read one byte), and its EXISTS says no to a file it may not read.
+function(stackgen_read var log)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C cat -- "${log}" OUTPUT_VARIABLE text
+                  ERROR_VARIABLE why RESULT_VARIABLE failed)
+  if(failed AND NOT why MATCHES "^cat: .*: No such file or directory\n$")
+    string(REGEX REPLACE ".*: |\n$" "" why "${why}")
+    message(FATAL_ERROR " ${log}: the log cannot be read (cat: ${why}): nothing was done")
+  endif()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
 # stackgen_destination(ROOT LOG): sets ROOT to the place DESTDIR names
 # (`/` when DESTDIR is unset or empty) and LOG to the build tree's log of
 # what installs into that place put there.  Every spelling of one place
@@ -46,6 +61,7 @@ function(stackgen_destination root log)
     stackgen_physical(place "$ENV{DESTDIR}")
   endif()
   string(MD5 hash "${place}")
+  file(LOCK "${STACKGEN_BINARY_DIR}/install-log.lock" GUARD PROCESS)
   set(${root} "${place}" PARENT_SCOPE)
   set(${log} "${STACKGEN_BINARY_DIR}/install-log-${hash}.txt" PARENT_SCOPE)
 endfunction()
@@ -67,10 +83,11 @@ endfunction()
 # stackgen_entry(ENTRY PATH WHY): for a line of a log, ENTRY (a file's
 # path, or a directory's path and `/`), sets PATH to the path and WHY to
 # what keeps the uninstall from removing it: empty when it is there as the
-# install left it; `gone`; what stands at that very path instead; or,
-# starting `cannot`, why it cannot tell the path is still the install's.
-# The log holds each path as the kernel took it at the install, so one that
-# a link now leads to may be the install's, moved.
+# install left it (a directory, or a file that is a regular file: the
+# install writes no other kind); `gone`; what stands at that very path
+# instead; or, starting `cannot`, why it cannot tell the path is still the
+# install's.  The log holds each path as the kernel took it at the
+# install, so one that a link now leads to may be the install's, moved.
 function(stackgen_entry entry path_var why_var)
   string(REGEX REPLACE "/$" "" path "${entry}")
   get_filename_component(parent "${path}" DIRECTORY)
@@ -79,14 +96,10 @@ function(stackgen_entry entry path_var why_var)
     stackgen_physical(physical_parent "${parent}")
     if(NOT physical_parent STREQUAL parent)
       set(why "cannot tell it is the install's: a link leads to it")
-    elseif(why STREQUAL "symbolic link")
-      set(why "a link the install did not make")
-    elseif(entry MATCHES "/$" AND NOT why STREQUAL "directory")
-      set(why "no longer a directory")
-    elseif(NOT entry MATCHES "/$" AND why STREQUAL "directory")
-      set(why "a directory now")
-    else()
+    elseif((entry MATCHES "/$" AND why STREQUAL "directory") OR (NOT entry MATCHES "/$" AND why MATCHES "^regular"))
       set(why "")
+    else()
+      set(why "a ${why} now")
     endif()
   endif()
   set(${path_var} "${path}" PARENT_SCOPE)

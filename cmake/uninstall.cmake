@@ -15,23 +15,23 @@ else()
     string(APPEND where " (a relative DESTDIR is taken from the build directory)")
   endif()
 endif()
-if(NOT EXISTS "${log}")
+stackgen_read(rest "${log}")
+if(rest STREQUAL "")
   message(FATAL_ERROR "nothing to uninstall ${where}: no install from this build tree went there "
                       "(or it was uninstalled already)")
 endif()
 
-file(READ "${log}" rest)
-set(done "\n")
 set(count 0)
 set(removed 0)
 set(failed 0)
 while(NOT rest STREQUAL "")
   stackgen_last_line(rest entry)
-  string(FIND "${done}" "\n${entry}\n" seen)
-  if(entry STREQUAL "" OR NOT seen EQUAL -1)
+  # A path logged twice (two installs made one directory) is taken at its
+  # first line, after all that the log lists after it: what it may hold.
+  string(FIND "\n${rest}" "\n${entry}\n" again)
+  if(entry STREQUAL "" OR NOT again EQUAL -1)
     continue()
   endif()
-  string(APPEND done "${entry}\n")
   math(EXPR count "${count} + 1")
   stackgen_entry("${entry}" path why)
   set(command rm -f)
@@ -40,7 +40,7 @@ while(NOT rest STREQUAL "")
   endif()
   set(error 0)
   if(why STREQUAL "")
-    # CMake's file(REMOVE) would end the script at the first failure.
+    # CMake's file(REMOVE) says nothing when it fails.
     execute_process(COMMAND ${command} -- "${path}" RESULT_VARIABLE error ERROR_VARIABLE why)
     string(REGEX REPLACE ".*: |\n$" "" why "${why}")  # strerror, after the quoted path
     if(NOT error MATCHES "^[0-9]+$")
@@ -66,7 +66,11 @@ if(failed GREATER 0)
                       "the log is kept, so that this uninstall, run again once that is mended, finishes "
                       "(the log: ${log})")
 endif()
-file(REMOVE "${log}")
+execute_process(COMMAND rm -f -- "${log}" RESULT_VARIABLE error)
+if(error)
+  message(FATAL_ERROR " ${log}: rm cannot remove the log (it says why above), though each path it lists was dealt "
+                      "with: run this uninstall again once it can")
+endif()
 if(removed EQUAL 0)
   message(FATAL_ERROR "nothing to uninstall ${where}: of the ${count} paths that installs put there, none "
                       "was left to remove, so the log was removed")
