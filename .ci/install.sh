@@ -330,7 +330,7 @@ log=$(log_of "$D")
 chattr +i "$log"
 for _ in 1 2; do
     ! out=$(uninstall_from "$D" 2>&1) || install_failed "an uninstall that could not remove its log succeeded"
-    grep -F "$log: rm cannot remove the log (it says why above)" <<<"$out" ||
+    grep -F "$log: rm cannot remove the log (it says why above): run this uninstall again once it can" <<<"$out" ||
         install_failed "the uninstall did not name the log it could not remove:"$'\n'"$out"
 done
 [ "$(paths_below "$D")" = ". " ] || install_failed "the uninstall did not remove the install"

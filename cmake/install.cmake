@@ -2,12 +2,9 @@
 # whatever the umask (CMake's mkdir takes it: under umask 077 they were
 # 0700, and lintian failed the package), as in cpack's staging tree.
 include(GNUInstallDirs)
-set(stackgen_dir_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# The install() rules below and the plan of the install both take each
-# configured directory as written, so a byte CMake's install() takes
-# otherwise is refused here: it turns `\` into `/` and a leading `~` into a
-# home directory, expands `$`, breaks on `"`, and makes a `.` or `..` part
-# as written (`x/../bin` made `x`).
+# The install() rules below and the plan of the install take each
+# configured directory as written: so what CMake's install() takes
+# otherwise is refused (it made `x` of `x/../bin`).
 foreach(var BINDIR MANDIR DOCDIR)
   if(CMAKE_INSTALL_${var} MATCHES "[$\\\"]|^~|(^|/)[.][.]?(/|$)")
     message(FATAL_ERROR " CMAKE_INSTALL_${var} (${CMAKE_INSTALL_${var}}) holds `${CMAKE_MATCH_0}`: a configured "
@@ -15,9 +12,8 @@ foreach(var BINDIR MANDIR DOCDIR)
                         "which it takes as a home directory, nor a `.` or `..` part, which it makes as written")
   endif()
 endforeach()
-# Installs and uninstalls from this build tree take their logs one at a
-# time.  The lock is made here, by whoever builds, so that an install as
-# root leaves none that a later one as yourself could not open.
+# The lock installs and uninstalls take in turn, made by whoever builds,
+# so that a root install leaves none a later one as yourself cannot open.
 file(TOUCH "${CMAKE_BINARY_DIR}/install-log.lock")
 
 # Each place installs go to (the place DESTDIR names, or `/`) has a log in
@@ -28,11 +24,11 @@ file(TOUCH "${CMAKE_BINARY_DIR}/install-log.lock")
 # that holds it.  The `uninstall` target removes what it lists.  cpack's
 # staging install keeps none (cpack-config.cmake says when one runs).
 install(CODE "set(STACKGEN_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
+set(stackgen_objcopy \"${CMAKE_OBJCOPY}\")
 include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/installed.cmake\")")
 install(CODE [[
-# CMake hands DESTDIR and the prefix to the kernel as written, a directory
-# at a time (`none/../p` makes `none`), and takes a leading `~` as a home
-# directory; so both are replaced by the place they name.
+# CMake hands DESTDIR and the prefix to the kernel a directory at a time
+# (`none/../p` makes `none`): both are replaced by the place they name.
 stackgen_destination(stackgen_root stackgen_log)
 # CMake takes a relative prefix from here, then puts it under any DESTDIR.
 if(CMAKE_INSTALL_PREFIX MATCHES "^[^/]")
@@ -50,8 +46,8 @@ endif()
 set(ENV{DESTDIR} "${stackgen_top}")
 
 # stackgen_plan(DIR NAME): adds to stackgen_files where the install writes
-# NAME in DIR, an install directory as configured, and to stackgen_made the
-# directories it makes on the way, parents first, once each place passes one
+# NAME in DIR, a configured install directory, and to stackgen_made the
+# directories it makes on the way, parents first, once each place passes a
 # check as the kernel takes it; else it stops, naming the place and why.
 function(stackgen_plan dir name)
   if(NOT dir MATCHES "^/")
@@ -73,7 +69,6 @@ function(stackgen_plan dir name)
     set(why "a file is to be written there, but it is: ${type}")
   endif()
   set(chain "")
-  set(above "")
   while(NOT why)
     stackgen_type(type "${at}")
     string(FIND "\n${stackgen_made}" "\n${at}/\n" seen)
@@ -83,10 +78,8 @@ function(stackgen_plan dir name)
     elseif(NOT type STREQUAL "gone")
       set(place "${at}")
       set(why "a directory is to be there, but it is: ${type}")
-    elseif(below EQUAL 0)
+    elseif(below EQUAL 0)  # the DESTDIR and its parents are not logged
       set(chain "${at}/\n${chain}")
-    else()  # the DESTDIR and its parents: made 0755 like the rest, not logged
-      set(above "${above}${at}/\n")
     endif()
     get_filename_component(at "${at}" DIRECTORY)
   endwhile()
@@ -94,16 +87,14 @@ function(stackgen_plan dir name)
     message(FATAL_ERROR " ${place}: ${why}: nothing was installed")
   endif()
   set(stackgen_files "${stackgen_files}${place}\n" PARENT_SCOPE)
+  set(stackgen_at_${name} "${place}" PARENT_SCOPE)
   set(stackgen_made "${stackgen_made}${chain}" PARENT_SCOPE)
-  set(stackgen_above "${stackgen_above}${above}" PARENT_SCOPE)
 endfunction()
 set(stackgen_files "")
 set(stackgen_made "")
-set(stackgen_above "")
 ]])
 # Each file the install() rules below write, its directory quoted as CMake
-# quotes a DESTINATION in its own install script: with the bytes refused
-# above, both take it as written.
+# quotes a DESTINATION in its own install script.
 install(CODE "stackgen_plan(\"${CMAKE_INSTALL_BINDIR}\" stackgen)
 stackgen_plan(\"${CMAKE_INSTALL_MANDIR}/man1\" stackgen.1.gz)
 stackgen_plan(\"${CMAKE_INSTALL_DOCDIR}\" copyright)
@@ -111,7 +102,6 @@ stackgen_plan(\"${CMAKE_INSTALL_DOCDIR}\" changelog.gz)")
 install(CODE [[
 # The log is written beside and read back before it replaces the one
 # before: CMake does not check a short write (it lost one on a full disk).
-# The lock is held until this install ends.
 set(stackgen_lines "${stackgen_made}${stackgen_files}")
 if("$ENV{STACKGEN_CPACK_STAGING}" STREQUAL "")
   stackgen_read(stackgen_before "${stackgen_log}")
@@ -125,32 +115,30 @@ if("$ENV{STACKGEN_CPACK_STAGING}" STREQUAL "")
   endif()
   file(RENAME "${stackgen_log}.new" "${stackgen_log}")
 endif()
+stackgen_type(stackgen_what "${stackgen_root}")
+if(stackgen_what STREQUAL "gone")  # made 0755, as CMake's mkdir would take the umask
+  execute_process(COMMAND install -d -m 755 -- "${stackgen_root}" COMMAND_ERROR_IS_FATAL ANY)
+endif()
 ]])
 install(TARGETS stackgen RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-# A stripped install (`cmake --install --strip`, and cpack) also drops the
-# compiler's version note, as Debian's own packaging does.
-if(CMAKE_OBJCOPY)
-  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-  string(REGEX MATCH \"^[^\\n]*\" stackgen_program \"\${stackgen_files}\")  # the first file planned
-  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${stackgen_program}\" COMMAND_ERROR_IS_FATAL ANY)
-endif()")
-endif()
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/stackgen.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/copyright" "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 install(CODE [[
+# A stripped install (`cmake --install --strip`, and cpack) also drops the
+# compiler's version note, as Debian's own packaging does.
+if(CMAKE_INSTALL_DO_STRIP AND stackgen_objcopy)
+  execute_process(COMMAND "${stackgen_objcopy}" --remove-section=.comment "${stackgen_at_stackgen}"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()
 # Each directory the log lists while it is as an install left it (one that
-# stopped halfway too), and the DESTDIR and its parents this install made,
-# that is not 0755 already: one an install as root made is left alone.
-string(PREPEND stackgen_lines "${stackgen_above}")
+# stopped halfway too) and not 0755 already: root's are left to root.
 while(NOT stackgen_lines STREQUAL "")
   stackgen_last_line(stackgen_lines stackgen_line)
-  if(stackgen_line MATCHES "/$")
-    stackgen_entry("${stackgen_line}" stackgen_dir stackgen_why)
-    if(stackgen_why STREQUAL "")
-      execute_process(COMMAND find "${stackgen_dir}" -maxdepth 0 ! -perm 755 -exec chmod 00755 -- {} +
-                      COMMAND_ERROR_IS_FATAL ANY)
-    endif()
+  stackgen_entry("${stackgen_line}" stackgen_path stackgen_why)
+  if(stackgen_line MATCHES "/$" AND stackgen_why STREQUAL "")
+    execute_process(COMMAND find "${stackgen_path}" -maxdepth 0 ! -perm 755 -exec chmod 00755 -- {} +
+                    COMMAND_ERROR_IS_FATAL ANY)
   endif()
 endwhile()
 ]])

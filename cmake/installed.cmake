@@ -2,10 +2,9 @@
 # mode, where a relative path is taken from the working directory: where
 # `cmake --install` runs, and the build directory for a target.
 
-# stackgen_physical(VAR PATH): sets VAR to the place PATH names, as the
-# kernel takes it: absolute, each link followed and each `..` taken after
-# the links before it; a part that does not exist yet is taken as written.
-# That is coreutils `realpath -m`: CMake's own REAL_PATH and ABSOLUTE
+# stackgen_physical(VAR PATH): sets VAR to the place PATH names as the
+# kernel takes it, each `..` after the links before it, a part not there
+# yet as written: coreutils `realpath -m`.  CMake's REAL_PATH and ABSOLUTE
 # collapse `..` as text first, and so reach another place through a link.
 function(stackgen_physical var path)
   execute_process(COMMAND realpath -m -- "${path}" OUTPUT_VARIABLE place RESULT_VARIABLE failed
@@ -13,18 +12,15 @@ function(stackgen_physical var path)
   if(failed)
     message(FATAL_ERROR " cannot resolve ${path} with coreutils realpath: ${failed} ${why}")
   endif()
-  # Only the line feed realpath adds: a path may end in a blank.
-  string(REGEX REPLACE "\n$" "" place "${place}")
+  string(REGEX REPLACE "\n$" "" place "${place}")  # only realpath's line feed: a path may end in a blank
   set(${var} "${place}" PARENT_SCOPE)
 endfunction()
 
 # stackgen_type(VAR PATH): sets VAR to what is at PATH, a link at its end
-# not followed, as coreutils `stat` names it ("directory", "regular file",
-# "symbolic link", "fifo", ...); `gone` when nothing is (ENOENT, or
-# ENOTDIR: a directory on the way is something else now); `cannot look at
-# it (stat: WHY)` when it cannot tell, as when a directory on the way
-# cannot be searched.  CMake's EXISTS tells none of these apart, and says
-# no to a file it may not read.
+# not followed, as coreutils `stat` names it ("directory", "fifo", ...);
+# `gone` (ENOENT, or ENOTDIR: a directory on the way is something else
+# now); or `cannot look at it (stat: WHY)`.  CMake's EXISTS tells none of
+# these apart, and says no to a file it may not read.
 function(stackgen_type var path)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C stat -c %F -- "${path}" OUTPUT_VARIABLE type
                   ERROR_VARIABLE why RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -38,9 +34,8 @@ function(stackgen_type var path)
 endfunction()
 
 # stackgen_read(VAR LOG): sets VAR to what the log LOG holds, empty when
-# there is none; stops, naming it and why, when it cannot read it whole.
-# CMake's file(READ) does not say that a read failed (under an injected
-# EIO it read one byte), and its EXISTS says no to a file it may not read.
+# there is none; stops, naming it and why, when it cannot read it whole, of
+# which CMake's file(READ) says nothing (under an injected EIO it read one byte).
 function(stackgen_read var log)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C cat -- "${log}" OUTPUT_VARIABLE text
                   ERROR_VARIABLE why RESULT_VARIABLE failed)
@@ -52,9 +47,9 @@ function(stackgen_read var log)
 endfunction()
 
 # stackgen_destination(ROOT LOG): sets ROOT to the place DESTDIR names
-# (`/` when DESTDIR is unset or empty) and LOG to the build tree's log of
-# what installs into that place put there.  Every spelling of one place
-# reaches the same log, and no spelling another's.
+# (`/` when unset or empty) and LOG to the build tree's log of installs
+# into it, which every spelling of that place reaches, and no other; and
+# takes the build tree's lock until this install or uninstall ends.
 function(stackgen_destination root log)
   set(place /)
   if(NOT "$ENV{DESTDIR}" STREQUAL "")
@@ -81,13 +76,11 @@ function(stackgen_last_line stackgen_text stackgen_line)
 endfunction()
 
 # stackgen_entry(ENTRY PATH WHY): for a line of a log, ENTRY (a file's
-# path, or a directory's path and `/`), sets PATH to the path and WHY to
-# what keeps the uninstall from removing it: empty when it is there as the
-# install left it (a directory, or a file that is a regular file: the
-# install writes no other kind); `gone`; what stands at that very path
-# instead; or, starting `cannot`, why it cannot tell the path is still the
-# install's.  The log holds each path as the kernel took it at the
-# install, so one that a link now leads to may be the install's, moved.
+# path, or a directory's and `/`), sets PATH to the path and WHY to what
+# keeps it from removal: empty when it is as the install left it (a
+# directory, or a regular file); `gone`; `a ... now`, what stands there
+# instead; or `cannot ...`, as when a link now leads to it, so that it may
+# be the install's, moved.
 function(stackgen_entry entry path_var why_var)
   string(REGEX REPLACE "/$" "" path "${entry}")
   get_filename_component(parent "${path}" DIRECTORY)

@@ -1,15 +1,12 @@
 # Run by the `uninstall` target in the build directory, with DESTDIR as the
 # install had it, in any spelling (a relative one is taken from here).  It
-# handles each path the log lists once, from the log's end, so each before
-# the directory that holds it, a directory removed only when empty; the log
-# goes only when each path was removed, gone, or replaced by what the
-# install did not make.
+# takes each path the log lists once, from the log's end, and removes the
+# log only when none is left that may still be the install's.
 cmake_minimum_required(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/installed.cmake")
 stackgen_destination(root log)
-if(root STREQUAL "/")
-  set(where "with DESTDIR unset (or /)")
-else()
+set(where "with DESTDIR unset (or /)")
+if(NOT root STREQUAL "/")
   set(where "under DESTDIR ${root}")
   if(NOT IS_ABSOLUTE "$ENV{DESTDIR}")
     string(APPEND where " (a relative DESTDIR is taken from the build directory)")
@@ -26,8 +23,7 @@ set(removed 0)
 set(failed 0)
 while(NOT rest STREQUAL "")
   stackgen_last_line(rest entry)
-  # A path logged twice (two installs made one directory) is taken at its
-  # first line, after all that the log lists after it: what it may hold.
+  # A path logged twice is taken at its first line, after all it may hold.
   string(FIND "\n${rest}" "\n${entry}\n" again)
   if(entry STREQUAL "" OR NOT again EQUAL -1)
     continue()
@@ -62,14 +58,12 @@ while(NOT rest STREQUAL "")
   endif()
 endwhile()
 if(failed GREATER 0)
-  message(FATAL_ERROR "could not remove ${failed} of the ${count} paths that installs ${where} put there; "
-                      "the log is kept, so that this uninstall, run again once that is mended, finishes "
-                      "(the log: ${log})")
+  message(FATAL_ERROR "could not remove ${failed} of the ${count} paths that installs ${where} put there; the "
+                      "log is kept, so that this uninstall, run again once that is mended, finishes (${log})")
 endif()
 execute_process(COMMAND rm -f -- "${log}" RESULT_VARIABLE error)
 if(error)
-  message(FATAL_ERROR " ${log}: rm cannot remove the log (it says why above), though each path it lists was dealt "
-                      "with: run this uninstall again once it can")
+  message(FATAL_ERROR " ${log}: rm cannot remove the log (it says why above): run this uninstall again once it can")
 endif()
 if(removed EQUAL 0)
   message(FATAL_ERROR "nothing to uninstall ${where}: of the ${count} paths that installs put there, none "
