@@ -23,8 +23,7 @@ set(removed 0)
 set(failed 0)
 while(NOT rest STREQUAL "")
   stackgen_last_line(rest entry)
-  # A path logged twice is taken at its first line, after all it may hold.
-  string(FIND "\n${rest}" "\n${entry}\n" again)
+  string(FIND "\n${rest}" "\n${entry}\n" again)  # a path logged twice goes at its first line
   if(entry STREQUAL "" OR NOT again EQUAL -1)
     continue()
   endif()
@@ -62,7 +61,7 @@ if(failed GREATER 0)
                       "log is kept, so that this uninstall, run again once that is mended, finishes (${log})")
 endif()
 execute_process(COMMAND rm -f -- "${log}" RESULT_VARIABLE error)
-if(error)
+if(NOT error EQUAL 0)  # a number, or why rm did not run
   message(FATAL_ERROR " ${log}: rm cannot remove the log (it says why above): run this uninstall again once it can")
 endif()
 if(removed EQUAL 0)
