@@ -169,7 +169,7 @@ rm -rf "$S/x"$'\n'"y" "$S/x" "$S/a\\b" "$S/inside" "$S/outside" "$S/dir-file" "$
 # A configured directory holding what CMake's install() takes otherwise
 # (it turns `\` into `/` and a leading `~` into a home directory, expands
 # `$`, breaks on `"`, makes `..` as written) is refused at configure, with
-# a line that names it; what was configured before still holds.
+# a line that names it, and writes nothing here or in build/package.
 before=$(snapshot) tree=$(package_tree)
 # shellcheck disable=SC2016
 for setting in 'MANDIR=${CMAKE_INSTALL_PREFIX}/share/man|`$`' 'BINDIR:STRING=~/bin|`~`' 'DOCDIR:STRING=a\tb|`\`' \
