@@ -41,6 +41,12 @@ package_tree() { ls "$build" | grep -vx install_manifest.txt; }
 paths_below() { (cd "$1" && find . | LC_ALL=C sort | tr '\n' ' '); }
 # log_of DESTDIR: build/package's log of installs into DESTDIR.
 log_of() { echo "$build/install-log-$(printf %s "$(realpath -m -- "$1")" | md5sum | cut -d' ' -f1).txt"; }
+# other_tree DIR: a build tree of its own at DIR, holding what build/package
+# built, for an install that needs a build tree other than build/package.
+other_tree() {
+    cmake -S . -B "$1" -DSTACKGEN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cp "$build/stackgen" "$build/stackgen.1.gz" "$build/copyright" "$build/changelog.gz" "$1/"
+}
 # configure [-DCMAKE_INSTALL_<dir>=...]...: build/package with those
 # install directories, the others as GNUInstallDirs has them.
 configure() {
@@ -276,8 +282,7 @@ rm -rf "$D"
 echo "a log that cannot be written whole: the install fails before it copies, the log before is kept"
 mkdir "$S/full"
 mount -t tmpfs -o size=8m tmpfs "$S/full"
-cmake -S . -B "$S/full/build" -DSTACKGEN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cp "$build/stackgen" "$build/stackgen.1.gz" "$build/copyright" "$build/changelog.gz" "$S/full/build/"
+other_tree "$S/full/build"
 DESTDIR=$D cmake --install "$S/full/build" --prefix /usr >/dev/null
 cp "$S/full/build/"install-log-*.txt "$S/log-before"
 dd if=/dev/zero of="$S/full/filler" bs=64k 2>/dev/null || true
@@ -375,8 +380,7 @@ rm -rf "$D" "$S/held"
 # built, and an install from it as root and then as that user, with
 # DESTDIR unset, as README.md and docs/packaging.md give them.
 T=$S/tree
-cmake -S . -B "$T" -DSTACKGEN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cp "$build/stackgen" "$build/stackgen.1.gz" "$build/copyright" "$build/changelog.gz" "$T/"
+other_tree "$T"
 mkdir "$S/mine"
 chown -R 65534:65534 "$T" "$S/mine"
 as_user=(env -u DESTDIR setpriv --reuid=65534 --regid=65534 --clear-groups)

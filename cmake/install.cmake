@@ -135,10 +135,12 @@ endif()
 # stopped halfway too) and not 0755 already: root's are left to root.
 while(NOT stackgen_lines STREQUAL "")
   stackgen_last_line(stackgen_lines stackgen_line)
-  stackgen_entry("${stackgen_line}" stackgen_path stackgen_why)
-  if(stackgen_line MATCHES "/$" AND stackgen_why STREQUAL "")
-    execute_process(COMMAND find "${stackgen_path}" -maxdepth 0 ! -perm 755 -exec chmod 00755 -- {} +
-                    COMMAND_ERROR_IS_FATAL ANY)
+  if(stackgen_line MATCHES "/$")
+    stackgen_entry("${stackgen_line}" stackgen_dir stackgen_why)
+    if(stackgen_why STREQUAL "")
+      execute_process(COMMAND find "${stackgen_dir}" -maxdepth 0 ! -perm 755 -exec chmod 00755 -- {} +
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()
   endif()
 endwhile()
 ]])

@@ -34,9 +34,8 @@ function(stackgen_type var path)
 endfunction()
 
 # stackgen_read(VAR LOG): sets VAR to what the log LOG holds, empty when
-# there is none; stops, naming it and why, when it cannot read it whole.
-# CMake's file(READ) says nothing of that: under an injected EIO it read
-# one byte.
+# there is none; stops, naming it and why, when it cannot read it whole:
+# CMake's file(READ) does not say so (under injected EIO it read one byte).
 function(stackgen_read var log)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C cat -- "${log}" OUTPUT_VARIABLE text
                   ERROR_VARIABLE why RESULT_VARIABLE failed)
