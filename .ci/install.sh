@@ -159,12 +159,12 @@ ln -s "a\\b" "$S/to-backslash"
 ln -s ../../outside "$S/inside/usr/share"
 refused "$S/back\\slash" /usr "holds a backslash"
 refused "$S/d" '/opt/back\slash' "holds a backslash"
-refused "$S/to-backslash/stage" /usr "$S/a\\b/stage/usr/bin/stackgen: it holds a backslash"
+refused "$S/to-backslash/stage" /usr "$S/a\\b/stage/usr: it holds a backslash"
 refused "$S/line"$'\n'"feed" /usr "holds a line feed"
 refused "$S/d" /opt/line$'\n'feed "holds a line feed"
-refused "$S/to-line-feed/stage" /usr "stage/usr/bin/stackgen: it holds a line feed"
+refused "$S/to-line-feed/stage" /usr "stage/usr: it holds a line feed"
 (cd "$S/x"$'\n'"y" && refused stage /usr "holds a line feed")
-refused "$S/d" /../outside "$S/outside/bin/stackgen: it is outside DESTDIR $S/d"
+refused "$S/d" /../outside "$S/outside: it is outside DESTDIR $S/d"
 refused "$S/inside" /usr "$S/outside/man/man1/stackgen.1.gz: it is outside DESTDIR $S/inside"
 refused "$S/dir-file" /usr "$S/dir-file/usr/share/doc/stackgen/copyright: a file is to be written there"
 refused "$S/file-dir" /usr "$S/file-dir/usr/share/man: a directory is to be there, but it is: regular empty file"
@@ -172,22 +172,53 @@ refused "$S/fifo" /usr "$S/fifo/usr/bin/stackgen: a file is to be written there,
 refused "$S/device" /usr "$S/device/usr/share/man/man1/stackgen.1.gz: a file is to be written there, but it is: character special file"
 rm -rf "$S/x"$'\n'"y" "$S/x" "$S/a\\b" "$S/inside" "$S/outside" "$S/dir-file" "$S/file-dir" "$S/fifo" "$S/device" "$S/to-"*
 
-# A configured directory holding what CMake's install() takes otherwise
-# (it turns `\` into `/` and a leading `~` into a home directory, expands
-# `$`, breaks on `"`, makes `..` as written) is refused at configure, with
-# a line that names it, and writes nothing here or in build/package.
+# A configured directory with a `..` part (CMake takes a `\` as a `/`) is
+# refused at configure, with a line that names it, and writes nothing here
+# or in build/package: where it leads depends on the links on the way.
 before=$(snapshot) tree=$(package_tree)
-# shellcheck disable=SC2016
-for setting in 'MANDIR=${CMAKE_INSTALL_PREFIX}/share/man|`$`' 'BINDIR:STRING=~/bin|`~`' 'DOCDIR:STRING=a\tb|`\`' \
-    'DOCDIR=my"docs|`"`' 'BINDIR=../../outside|`../`' 'BINDIR=made/../bin|`/../`'; do
-    echo "refused at configure: CMAKE_INSTALL_${setting%|*}"
-    ! out=$(configure "-DCMAKE_INSTALL_${setting%|*}" 2>&1) || install_failed "the configure succeeded"
-    want="CMAKE_INSTALL_${setting%%[:=]*} (${setting#*=}"
-    want="${want%|*}) holds ${setting#*|}: a configured directory may not hold"
+for setting in 'BINDIR=../../outside' 'BINDIR=made/../bin' 'DOCDIR:STRING=a\..\b'; do
+    echo "refused at configure: CMAKE_INSTALL_${setting}"
+    ! out=$(configure "-DCMAKE_INSTALL_${setting}" 2>&1) || install_failed "the configure succeeded"
+    want="CMAKE_INSTALL_${setting%%[:=]*} (${setting#*=}) holds a \`..\` part: a configured directory may not"
     grep -F -- "$want" <<<"$out" || install_failed "the configure did not say '$want':"$'\n'"$out"
 done
 configure
 [ "$(snapshot)" = "$before" ] && [ "$(package_tree)" = "$tree" ] || install_failed "a refused configure wrote"
+
+# lands_as_logged SETTING: with the configured directory SETTING, two
+# installs under umask 077 into $D with prefix /opt/sg log exactly the files
+# they wrote, wherever CMake's install put them, and make every directory
+# 0755; the uninstall leaves the scratch directory as it was.
+D=$S/odd
+lands_as_logged() {
+    local before written
+    echo "lands as logged: CMAKE_INSTALL_$1"
+    configure "-DCMAKE_INSTALL_$1"
+    before=$(snapshot)
+    (umask 077 && install_into "$D" /opt/sg && install_into "$D" /opt/sg)
+    written=$(LC_ALL=C comm -13 <(echo "$before") <(snapshot))
+    [ -z "$(awk '$1 == "d" && $2 != 755' <<<"$written")" ] || install_failed "a directory is not 0755:"$'\n'"$written"
+    [ "$(sed -n "s|^f [0-7]* \\./\\(.*\\) -> \$|$S/\\1|p" <<<"$written" | LC_ALL=C sort)" = "$(grep -v '/$' "$(log_of "$D")" | LC_ALL=C sort -u)" ] ||
+        install_failed "the log does not name what the install wrote:"$'\n'"$written"$'\n'"$(cat "$(log_of "$D")")"
+    uninstall_from "$D" >/dev/null
+    left_as_before "$before" "$D"
+}
+# What CMake rewrites: a `$` it expands, a `~` it takes as a home, a `\`
+# it takes as `/`, a `:` an untyped -D turns into `;`; an empty directory it
+# fills with its own default, beside a file of the user's where the empty
+# directory would be taken as written; a carriage return.
+mkdir -p "$D/opt/sg"
+echo "the user's" >"$D/opt/sg/stackgen"
+# shellcheck disable=SC2016
+for setting in 'MANDIR=${CMAKE_INSTALL_PREFIX}/share/man' 'BINDIR:STRING=~/bin' 'BINDIR:PATH=~/bin' 'DOCDIR=a\tb' \
+    'DOCDIR:STRING=a\tb' 'BINDIR=my:bin' 'BINDIR=' "DOCDIR=share/doc/x"$'\r/' 'BINDIR=./b/./c'; do
+    lands_as_logged "$setting"
+done
+configure '-DCMAKE_INSTALL_DOCDIR=my"docs'
+refused "$D" /opt/sg "Error processing file"
+configure
+grep -qx "the user's" "$D/opt/sg/stackgen" || install_failed "the user's file was changed"
+rm -rf "$D"
 
 # Configured install directories with bytes that CMake's lists, arguments
 # and generated scripts take apart install and uninstall exactly, beside a
@@ -201,7 +232,6 @@ bindir=bin mandir=share/man docdir=share/doc/stackgen
 configure
 rm -rf "$S/d"
 
-D=$S/odd
 before=$(snapshot)
 echo "a file deleted by hand: the rest removed, the file named"
 install_into "$D" /usr
@@ -279,22 +309,27 @@ uninstall_from "$D" >/dev/null
 left_as_before "$before" "$D"
 rm -rf "$D"
 
-echo "a log that cannot be written whole: the install fails before it copies, the log before is kept"
+echo "a full disk, or a log that cannot be written whole: the install fails before it copies, the log before is kept"
 mkdir "$S/full"
 mount -t tmpfs -o size=8m tmpfs "$S/full"
 other_tree "$S/full/build"
 DESTDIR=$D cmake --install "$S/full/build" --prefix /usr >/dev/null
 cp "$S/full/build/"install-log-*.txt "$S/log-before"
 dd if=/dev/zero of="$S/full/filler" bs=64k 2>/dev/null || true
-# CMake says nothing when a short write fails, and fails a longer one.
+# The scratch run finds the disk full; CMake says nothing when a short write
+# of the log fails (injected here, into build/package's log), and fails a
+# longer one.
 for destdir_prefix in "$S/first /usr" "$D /opt"; do
     ! out=$(DESTDIR=${destdir_prefix% *} cmake --install "$S/full/build" --prefix "${destdir_prefix#* }" 2>&1) ||
-        install_failed "an install whose log could not be written succeeded"
-    grep -E "the log of this install could not be written whole|file write failed \(No space left" <<<"$out" ||
-        install_failed "the install did not say its log could not be written:"$'\n'"$out"
+        install_failed "an install on a full disk succeeded"
+    grep -F "No space left on device" <<<"$out" || install_failed "the install did not say the disk is full:"$'\n'"$out"
 done
-test ! -e "$S/first" && test ! -e "$D/opt" || install_failed "an install whose log could not be written copied files"
-cmp "$S/log-before" "$S/full/build/"install-log-*.txt || install_failed "the log before was not kept"
+! out=$(DESTDIR=$D strace -f -qq -o /dev/null -P "$(log_of "$D").new" -e inject=write,writev,pwrite64:error=ENOSPC \
+    cmake --install "$build" --prefix /opt 2>&1) || install_failed "an install whose log could not be written succeeded"
+grep -F "the log of this install could not be written whole" <<<"$out" ||
+    install_failed "the install did not say its log could not be written:"$'\n'"$out"
+test ! -e "$S/first" && test ! -e "$D/opt" || install_failed "an install that could not write copied files"
+cmp "$S/log-before" "$S/full/build/"install-log-*.txt && test ! -e "$(log_of "$D")" || install_failed "the log before was not kept"
 rm "$S/full/filler" "$S/log-before"
 DESTDIR=$D cmake --build "$S/full/build" --target uninstall >/dev/null
 [ "$(paths_below "$D")" = ". " ] || install_failed "the uninstall did not remove the install before"
@@ -352,12 +387,12 @@ cp "$log" "$S/log-before"
 eio=(strace -f -qq -o /dev/null -P "$log" -e inject=read,pread64,readv,copy_file_range,sendfile,splice:error=EIO)
 ! out=$(DESTDIR=$D "${eio[@]}" cmake --install "$build" --prefix /opt 2>&1) ||
     install_failed "an install that could not read the log succeeded"
-grep -F "$log: the log cannot be read (cat: Input/output error)" <<<"$out" ||
+grep -F "$log: the log cannot be read (sort: Input/output error)" <<<"$out" ||
     install_failed "the install did not name the log it could not read:"$'\n'"$out"
 test ! -e "$D/opt" || install_failed "an install that could not read the log copied files"
 ! out=$(DESTDIR=$D "${eio[@]}" cmake --build "$build" --target uninstall 2>&1) ||
     install_failed "an uninstall that could not read the log succeeded"
-grep -F "$log: the log cannot be read (cat: Input/output error)" <<<"$out" ||
+grep -F "$log: the log cannot be read (sort: Input/output error)" <<<"$out" ||
     install_failed "the uninstall did not name the log it could not read:"$'\n'"$out"
 installed_in "$D/usr" && cmp "$log" "$S/log-before" || install_failed "the uninstall that could not read the log changed something"
 rm "$S/log-before"
@@ -401,7 +436,7 @@ echo "a root install under umask 077 leaves its log to root: an install as yours
 rm "$T/install_manifest.txt"
 ! out=$("${as_user[@]}" cmake --install "$T" --prefix "$S/mine/B" 2>&1) ||
     install_failed "an install that could not read the log succeeded"
-grep -F "the log cannot be read (cat: Permission denied): nothing was done" <<<"$out" ||
+grep -F "the log cannot be read (sort: Permission denied): nothing was done" <<<"$out" ||
     install_failed "the install did not name the log it could not read:"$'\n'"$out"
 [ "$(paths_below "$S/mine")" = ". " ] || install_failed "an install that could not read the log copied files"
 env -u DESTDIR cmake --build "$T" --target uninstall >/dev/null

@@ -7,12 +7,17 @@
 # yet as written: coreutils `realpath -m`.  CMake's REAL_PATH and ABSOLUTE
 # collapse `..` as text first, and so reach another place through a link.
 function(stackgen_physical var path)
-  execute_process(COMMAND realpath -m -- "${path}" OUTPUT_VARIABLE place RESULT_VARIABLE failed
+  execute_process(COMMAND realpath -m -- "${path}/x" OUTPUT_VARIABLE place RESULT_VARIABLE failed
                   ERROR_VARIABLE why)
   if(failed)
     message(FATAL_ERROR " cannot resolve ${path} with coreutils realpath: ${failed} ${why}")
   endif()
-  string(REGEX REPLACE "\n$" "" place "${place}")  # only realpath's line feed: a path may end in a blank
+  # The `/x` keeps a carriage return that ends PATH from the line feed after
+  # it: execute_process drops the one before the other.
+  string(REGEX REPLACE "/x\n$" "" place "${place}")
+  if(place STREQUAL "")
+    set(place /)
+  endif()
   set(${var} "${place}" PARENT_SCOPE)
 endfunction()
 
@@ -33,15 +38,16 @@ function(stackgen_type var path)
   set(${var} "${type}" PARENT_SCOPE)
 endfunction()
 
-# stackgen_read(VAR LOG): sets VAR to what the log LOG holds, empty when
+# stackgen_read(VAR LOG): sets VAR to the lines of the log LOG, each once,
+# in byte order (so a directory comes before each path in it), empty when
 # there is none; stops, naming it and why, when it cannot read it whole:
 # CMake's file(READ) does not say so (under injected EIO it read one byte).
 function(stackgen_read var log)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C cat -- "${log}" OUTPUT_VARIABLE text
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C sort -u -- "${log}" OUTPUT_VARIABLE text
                   ERROR_VARIABLE why RESULT_VARIABLE failed)
-  if(failed AND NOT why MATCHES "^cat: .*: No such file or directory\n$")
+  if(failed AND NOT why MATCHES "^sort: .*: No such file or directory\n$")
     string(REGEX REPLACE ".*: |\n$" "" why "${why}")
-    message(FATAL_ERROR " ${log}: the log cannot be read (cat: ${why}): nothing was done")
+    message(FATAL_ERROR " ${log}: the log cannot be read (sort: ${why}): nothing was done")
   endif()
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
@@ -49,16 +55,27 @@ endfunction()
 # stackgen_destination(ROOT LOG): sets ROOT to the place DESTDIR names
 # (`/` when unset or empty) and LOG to the build tree's log of installs
 # into it, which every spelling of that place reaches, and no other; and
-# takes the build tree's lock until this install or uninstall ends.
+# takes the build tree's lock until this install or uninstall ends, or
+# stops when configure's lock is gone (file(LOCK) would make its own).
 function(stackgen_destination root log)
   set(place /)
   if(NOT "$ENV{DESTDIR}" STREQUAL "")
     stackgen_physical(place "$ENV{DESTDIR}")
   endif()
   string(MD5 hash "${place}")
-  file(LOCK "${STACKGEN_BINARY_DIR}/install-log.lock" GUARD PROCESS)
+  set(lock "${STACKGEN_BINARY_DIR}/install-log.lock")
+  if(NOT EXISTS "${lock}")
+    message(FATAL_ERROR " ${lock} is gone: configure the build again, as whoever built it, first")
+  endif()
+  file(LOCK "${lock}" GUARD PROCESS)
   set(${root} "${place}" PARENT_SCOPE)
   set(${log} "${STACKGEN_BINARY_DIR}/install-log-${hash}.txt" PARENT_SCOPE)
+endfunction()
+
+# stackgen_each(LINES COMMAND...): runs COMMAND on each line of LINES, none
+# split at a blank or a `;`; stops when it fails.
+function(stackgen_each lines)
+  execute_process(COMMAND printf %s "${lines}" COMMAND xargs -r -d "\n" ${ARGN} -- COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
 # stackgen_last_line(TEXT LINE): moves the last line of the variable TEXT,

@@ -1,7 +1,8 @@
 # Run by the `uninstall` target in the build directory, with DESTDIR as the
 # install had it, in any spelling (a relative one is taken from here).  It
-# takes each path the log lists once, from the log's end, and removes the
-# log only when none is left that may still be the install's.
+# takes each path the log lists once, from the end of the log in byte order,
+# so each directory after every path in it, and removes the log only when
+# none is left that may still be the install's.
 cmake_minimum_required(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/installed.cmake")
 stackgen_destination(root log)
@@ -23,10 +24,6 @@ set(removed 0)
 set(failed 0)
 while(NOT rest STREQUAL "")
   stackgen_last_line(rest entry)
-  string(FIND "\n${rest}" "\n${entry}\n" again)  # a path logged twice goes at its first line
-  if(entry STREQUAL "" OR NOT again EQUAL -1)
-    continue()
-  endif()
   math(EXPR count "${count} + 1")
   stackgen_entry("${entry}" path why)
   set(command rm -f)
