@@ -141,6 +141,7 @@ round_trip "$S/d" "/opt/my[prefix" "$S/d" "$S/d/opt/my[prefix"
 round_trip "$S/d" "/usr/../opt" "$S/d" "$S/d/opt"
 round_trip "$S/existing" "/usr/bin/../local" "$S/existing" "$S/existing/usr/local"
 round_trip "$S/d" rel/prefix "$S/d" "$S/d$(pwd -P)/rel/prefix"
+round_trip "$S/cr"$'\r' /usr "$S/cr"$'\r' "$S/cr"$'\r/usr'
 round_trip - "$S/t/work/../p" - "$S/t/real/p"
 round_trip - build/install-check/t/work/../p / "$S/t/real/p"
 round_trip - "$S/t/none/../p" - "$S/t/p"
@@ -179,7 +180,7 @@ before=$(snapshot) tree=$(package_tree)
 for setting in 'BINDIR=../../outside' 'BINDIR=made/../bin' 'DOCDIR:STRING=a\..\b'; do
     echo "refused at configure: CMAKE_INSTALL_${setting}"
     ! out=$(configure "-DCMAKE_INSTALL_${setting}" 2>&1) || install_failed "the configure succeeded"
-    want="CMAKE_INSTALL_${setting%%[:=]*} (${setting#*=}) holds a \`..\` part: a configured directory may not"
+    want="CMAKE_INSTALL_${setting%%[:=]*} (${setting#*=}) may not hold a \`..\` part"
     grep -F -- "$want" <<<"$out" || install_failed "the configure did not say '$want':"$'\n'"$out"
 done
 configure
@@ -345,6 +346,58 @@ grep -F -- "-- Not empty, kept: $D/usr/share/doc" <<<"$out"
 [ "$(paths_below "$D")" = ". ./usr ./usr/share ./usr/share/doc ./usr/share/doc/NEWS " ] ||
     install_failed "the uninstall did not keep exactly the directories that hold another file"
 rm -rf "$D"
+
+echo "the lines of installs interleaved in a log: each directory removed after all it holds, nothing left"
+other_tree "$S/B"
+install_into "$D" /usr
+DESTDIR=$D cmake --install "$S/B" --prefix /usr >/dev/null
+uninstall_from "$D" >/dev/null
+DESTDIR=$D cmake --install "$S/B" --prefix /usr >/dev/null
+DESTDIR=$D cmake --build "$S/B" --target uninstall >/dev/null
+[ "$(paths_below "$D")" = ". " ] || install_failed "two build trees' uninstalls left: $(paths_below "$D")"
+rm -rf "$S/B"
+mkdir -p "$D/usr/bin" "$D/usr/share/man/man1" "$D/usr/share/doc/stackgen"
+install_into "$D" /usr
+rm -rf "$D"
+install_into "$D" /usr
+uninstall_from "$D" >/dev/null
+[ "$(paths_below "$D")" = ". " ] || install_failed "an install over its own removed DESTDIR left: $(paths_below "$D")"
+rm -rf "$D"
+
+echo "a link at a file's place, to the build tree's program or to a user's copy: replaced, its target untouched"
+for target in "$build/stackgen" "$S/users-copy"; do
+    cp -p "$build/stackgen" "$S/users-copy"
+    cp -p "$build/stackgen" "$S/program-before"
+    mkdir -p "$D/usr/bin"
+    ln -s "$target" "$D/usr/bin/stackgen"
+    DESTDIR=$D cmake --install "$build" --prefix /usr --strip >/dev/null
+    cmp "$build/stackgen" "$S/program-before" && cmp "$S/users-copy" "$S/program-before" ||
+        install_failed "the install wrote through a link to $target"
+    test -f "$D/usr/bin/stackgen" && ! test -L "$D/usr/bin/stackgen" && ! objdump -h "$D/usr/bin/stackgen" |
+        grep -qF .comment || install_failed "the link to $target was not replaced by the stripped program"
+    uninstall_from "$D" >/dev/null
+    [ "$(paths_below "$D")" = ". ./usr ./usr/bin " ] || install_failed "the uninstall left: $(paths_below "$D")"
+    rm -rf "$D" "$S/users-copy" "$S/program-before"
+done
+
+echo "an install sets the mode of the directories it made, no other"
+install_into "$D" /a
+chmod 700 "$D/a/share"
+touch "$D/a/share/private"
+install_into "$D" /b
+[ "$(stat -c %a "$D/a/share")" = 700 ] || install_failed "a later install changed the mode of a directory it did not make"
+uninstall_from "$D" >/dev/null
+[ "$(paths_below "$D")" = ". ./a ./a/share ./a/share/private " ] || install_failed "the uninstall left: $(paths_below "$D")"
+rm -rf "$D"
+
+echo "the lock deleted: installs and uninstalls refused until configure makes it again"
+install_into "$D" /usr
+rm "$build/install-log.lock"
+refused "$D" /opt "install-log.lock is gone: configure the build again"
+! out=$(uninstall_from "$D" 2>&1) && grep -qF "install-log.lock is gone" <<<"$out" || install_failed "the uninstall ran without the lock"
+configure
+uninstall_from "$D" >/dev/null
+[ "$(paths_below "$D")" = ". " ] || install_failed "the uninstall after configure left: $(paths_below "$D")"
 
 echo "an uninstall that would remove nothing fails: the wrong DESTDIR, or every path gone"
 install_into "$D" /usr

@@ -1,34 +1,29 @@
-# What `cmake --install` puts where.  Before it writes anything, each
-# install runs CMake's own install rules below once into a scratch DESTDIR in
-# the build tree and takes its plan from what they wrote there, mapped onto
-# its own DESTDIR: so the log names what CMake writes, whatever a configured
-# directory holds, with no second copy of the rules here.
+# What `cmake --install` puts where.  Each place installs go to (the place
+# DESTDIR names, or `/`) has a log in the build tree, `install-log-<hash>.txt`:
+# before it writes anything, an install runs CMake's own install rules below
+# once into a scratch DESTDIR in the build tree, maps what they wrote there
+# onto its own, and adds to the log the directories it makes and the files it
+# writes, each absolute and as the kernel takes it, a directory with a `/`
+# after it.  The `uninstall` target removes what the log lists.  cpack's
+# staging install keeps none (cpack-config.cmake says when one runs).
 include(GNUInstallDirs)
 # The kernel takes a `..` after the links before it, which the scratch tree
 # lacks, and it could lead out of the scratch tree (CMake takes `\` as `/`).
 foreach(var BINDIR MANDIR DOCDIR)
   if(CMAKE_INSTALL_${var} MATCHES "(^|[/\\])[.][.]([/\\]|$)")
-    message(FATAL_ERROR " CMAKE_INSTALL_${var} (${CMAKE_INSTALL_${var}}) holds a `..` part: a configured "
-                        "directory may not, as where it leads depends on the links on the way")
+    message(FATAL_ERROR " CMAKE_INSTALL_${var} (${CMAKE_INSTALL_${var}}) may not hold a `..` part")
   endif()
 endforeach()
 # The lock installs and uninstalls take in turn, made by whoever configures;
 # they refuse to run without it rather than make one themselves.
 file(TOUCH "${CMAKE_BINARY_DIR}/install-log.lock")
 
-# Each place installs go to (the place DESTDIR names, or `/`) has a log in
-# the build tree, `install-log-<hash>.txt`: before it copies anything, each
-# install adds to it the directories it makes and the files it writes, each
-# absolute and as the kernel takes it, a directory with a `/` after it.  The
-# `uninstall` target removes what it lists.  cpack's staging install keeps
-# none (cpack-config.cmake says when one runs).
 install(CODE "set(STACKGEN_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
 set(stackgen_objcopy \"${CMAKE_OBJCOPY}\")
 include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/installed.cmake\")")
 install(CODE [[
 if(DEFINED ENV{STACKGEN_SCRATCH_PREFIX})  # the scratch run: CMake's rules alone
   set(CMAKE_INSTALL_PREFIX "$ENV{STACKGEN_SCRATCH_PREFIX}")
-  set(stackgen_scratch 1)
 else()
   # CMake hands DESTDIR and the prefix to the kernel a directory at a time
   # (`none/../p` makes `none`): both are replaced by the place they name; a
@@ -75,44 +70,38 @@ else()
                           -printf "%P/\n" -o -printf "%P\n" OUTPUT_VARIABLE stackgen_list)
   file(REMOVE_RECURSE "${stackgen_plan}")
   if(stackgen_failed)
-    message(FATAL_ERROR " CMake's install rules failed in a scratch run (${stackgen_failed}):\n${stackgen_out}"
-                        "nothing was installed")
+    message(FATAL_ERROR " the install's scratch run failed (${stackgen_failed}):\n${stackgen_out}nothing was installed")
   elseif(stackgen_list MATCHES "(^|\n)\n")
-    stackgen_refuse("${stackgen_root}" "a place the install writes there holds a line feed, and the log holds a path a line")
+    stackgen_refuse("${stackgen_root}" "a path to install there holds a line feed, and the log holds a path a line")
   endif()
-
-  # Each path mapped onto DESTDIR as the kernel takes it, a link at a file's
-  # place not followed: the install replaces it (CMake writes through one).
+  # Each path mapped onto DESTDIR as the kernel takes it, a link at its end
+  # not followed: one at a file's place goes (CMake writes through it).
   set(stackgen_made "")
   set(stackgen_files "")
   set(stackgen_links "")
   while(NOT stackgen_list STREQUAL "")
     stackgen_last_line(stackgen_list stackgen_entry)
     string(REGEX REPLACE "/$" "" stackgen_path "${stackgen_top}/${stackgen_entry}")
-    if(stackgen_entry MATCHES "/$")
-      stackgen_physical(stackgen_place "${stackgen_path}")
-    else()
-      get_filename_component(stackgen_dir "${stackgen_path}" DIRECTORY)
-      get_filename_component(stackgen_name "${stackgen_path}" NAME)
-      stackgen_physical(stackgen_place "${stackgen_dir}")
-      string(APPEND stackgen_place "/${stackgen_name}")
-    endif()
+    get_filename_component(stackgen_dir "${stackgen_path}" DIRECTORY)
+    get_filename_component(stackgen_name "${stackgen_path}" NAME)
+    stackgen_physical(stackgen_place "${stackgen_dir}")
+    string(APPEND stackgen_place "/${stackgen_name}")
     stackgen_type(stackgen_what "${stackgen_place}")
     stackgen_refuse("${stackgen_place}" "")
-    if(stackgen_entry MATCHES "/$" AND stackgen_what STREQUAL "gone")
-      string(PREPEND stackgen_made "${stackgen_place}/\n")
-    elseif(stackgen_entry MATCHES "/$" AND NOT stackgen_what STREQUAL "directory")
-      stackgen_refuse("${stackgen_place}" "a directory is to be there, but it is: ${stackgen_what}")
-    elseif(NOT stackgen_entry MATCHES "/$")
+    if(NOT stackgen_entry MATCHES "/$")
       if(NOT stackgen_what MATCHES "^(gone|regular|symbolic link)" OR IS_DIRECTORY "${stackgen_place}")
         stackgen_refuse("${stackgen_place}" "a file is to be written there, but it is: ${stackgen_what}")
       elseif(stackgen_what STREQUAL "symbolic link")
         string(APPEND stackgen_links "${stackgen_place}\n")
       endif()
       string(APPEND stackgen_files "${stackgen_place}\n")
+      set(stackgen_at_${stackgen_name} "${stackgen_place}")
+    elseif(stackgen_what STREQUAL "gone")
+      string(PREPEND stackgen_made "${stackgen_place}/\n")
+    elseif(NOT IS_DIRECTORY "${stackgen_place}")
+      stackgen_refuse("${stackgen_place}" "a directory is to be there, but it is: ${stackgen_what}")
     endif()
   endwhile()
-
   # The log is written beside and read back before it replaces the one
   # before: CMake does not check a short write (it lost one on a full disk).
   if("$ENV{STACKGEN_CPACK_STAGING}" STREQUAL "")
@@ -127,16 +116,14 @@ else()
     endif()
     file(RENAME "${stackgen_log}.new" "${stackgen_log}")
   endif()
-  # The directories made 0755 before CMake's mkdir would take the umask (under
-  # 077 they were 0700, and lintian failed the package), a DESTDIR not there
-  # yet too, unlogged; then the links at files' places go.
+  # Directories made 0755 before CMake's mkdir takes the umask (lintian failed
+  # 0700 ones), a DESTDIR not there yet too, unlogged; then links at files go.
   stackgen_type(stackgen_what "${stackgen_root}")
   if(stackgen_what STREQUAL "gone")
     string(PREPEND stackgen_made "${stackgen_root}\n")
   endif()
   stackgen_each("${stackgen_made}" install -d -m 755)
   stackgen_each("${stackgen_links}" rm -f)
-  string(REGEX MATCH "[^\n]*/stackgen\n" stackgen_program "${stackgen_files}")
 endif()
 ]])
 install(TARGETS stackgen RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
@@ -144,14 +131,13 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/stackgen.1.gz" DESTINATION "${CMAKE_I
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/copyright" "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 install(CODE [[
-if(stackgen_scratch)
+if(DEFINED ENV{STACKGEN_SCRATCH_PREFIX})
   return()  # before CMake writes its manifest
 endif()
 # A stripped install (`cmake --install --strip`, and cpack) also drops the
 # compiler's version note, as Debian's own packaging does.
 if(CMAKE_INSTALL_DO_STRIP AND stackgen_objcopy)
-  string(REGEX REPLACE "\n$" "" stackgen_program "${stackgen_program}")
-  execute_process(COMMAND "${stackgen_objcopy}" --remove-section=.comment "${stackgen_program}"
+  execute_process(COMMAND "${stackgen_objcopy}" --remove-section=.comment "${stackgen_at_stackgen}"
                   COMMAND_ERROR_IS_FATAL ANY)
 endif()
 ]])

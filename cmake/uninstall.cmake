@@ -5,6 +5,27 @@
 # none is left that may still be the install's.
 cmake_minimum_required(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/installed.cmake")
+# stackgen_entry(ENTRY PATH WHY): for a log line ENTRY (a file's path, or a
+# directory's and `/`), sets PATH to the path and WHY to what keeps it: empty
+# when it is as the install left it; `gone`; `a ... now`, what stands there
+# instead; or `cannot ...`, as when a link leads to it (the install's, moved?).
+function(stackgen_entry entry path_var why_var)
+  string(REGEX REPLACE "/$" "" path "${entry}")
+  get_filename_component(parent "${path}" DIRECTORY)
+  stackgen_type(why "${path}")
+  if(NOT why MATCHES "^(gone|cannot)")
+    stackgen_physical(physical_parent "${parent}")
+    if(NOT physical_parent STREQUAL parent)
+      set(why "cannot tell it is the install's: a link leads to it")
+    elseif((entry MATCHES "/$" AND why STREQUAL "directory") OR (NOT entry MATCHES "/$" AND why MATCHES "^regular"))
+      set(why "")
+    else()
+      set(why "a ${why} now")
+    endif()
+  endif()
+  set(${path_var} "${path}" PARENT_SCOPE)
+  set(${why_var} "${why}" PARENT_SCOPE)
+endfunction()
 stackgen_destination(root log)
 set(where "with DESTDIR unset (or /)")
 if(NOT root STREQUAL "/")
