@@ -399,6 +399,14 @@ configure
 uninstall_from "$D" >/dev/null
 [ "$(paths_below "$D")" = ". " ] || install_failed "the uninstall after configure left: $(paths_below "$D")"
 
+echo "a scratch folder left that cannot be removed: the install fails before it writes"
+mkdir -p "$build/install-plan/left"
+touch "$build/install-plan/left/over"
+chattr +i "$build/install-plan/left"
+refused "$D" /usr "rm: cannot remove '$build/install-plan/left/over': Operation not permitted"
+chattr -i "$build/install-plan/left"
+rm -r "$build/install-plan"
+
 echo "an uninstall that would remove nothing fails: the wrong DESTDIR, or every path gone"
 install_into "$D" /usr
 before=$(snapshot)

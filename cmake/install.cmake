@@ -57,9 +57,10 @@ else()
   string(REGEX REPLACE "^/$" "" CMAKE_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
   set(ENV{DESTDIR} "${stackgen_top}")
 
-  # The scratch run writes into the build tree alone, and no manifest.
+  # The scratch run: CMake's rules into the build tree (configure refused a
+  # `..`, which could lead out), and no manifest.
   set(stackgen_plan "${STACKGEN_BINARY_DIR}/install-plan")
-  file(REMOVE_RECURSE "${stackgen_plan}")
+  execute_process(COMMAND rm -rf -- "${stackgen_plan}" COMMAND_ERROR_IS_FATAL ANY)  # CMake's fails silently
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${stackgen_plan}"
                           "STACKGEN_SCRATCH_PREFIX=${CMAKE_INSTALL_PREFIX}" "${CMAKE_COMMAND}"
                           "-DCMAKE_INSTALL_COMPONENT=${CMAKE_INSTALL_COMPONENT}"
@@ -67,10 +68,12 @@ else()
                   OUTPUT_VARIABLE stackgen_out ERROR_VARIABLE stackgen_out RESULT_VARIABLE stackgen_failed)
   # One line a path, parents first; a name with a line feed prints an empty one.
   execute_process(COMMAND find "${stackgen_plan}" -mindepth 1 -name "*\n*" -printf "\n" -o -type d
-                          -printf "%P/\n" -o -printf "%P\n" OUTPUT_VARIABLE stackgen_list)
-  file(REMOVE_RECURSE "${stackgen_plan}")
-  if(stackgen_failed)
-    message(FATAL_ERROR " the install's scratch run failed (${stackgen_failed}):\n${stackgen_out}nothing was installed")
+                          -printf "%P/\n" -o -printf "%P\n" OUTPUT_VARIABLE stackgen_list ERROR_VARIABLE stackgen_why
+                  RESULT_VARIABLE stackgen_found)
+  execute_process(COMMAND rm -rf -- "${stackgen_plan}" COMMAND_ERROR_IS_FATAL ANY)
+  if(stackgen_failed OR NOT stackgen_found EQUAL 0)
+    message(FATAL_ERROR " the install's scratch run failed (${stackgen_failed}; find: ${stackgen_found}):\n"
+                        "${stackgen_out}${stackgen_why}nothing was installed")
   elseif(stackgen_list MATCHES "(^|\n)\n")
     stackgen_refuse("${stackgen_root}" "a path to install there holds a line feed, and the log holds a path a line")
   endif()
@@ -117,13 +120,15 @@ else()
     file(RENAME "${stackgen_log}.new" "${stackgen_log}")
   endif()
   # Directories made 0755 before CMake's mkdir takes the umask (lintian failed
-  # 0700 ones), a DESTDIR not there yet too, unlogged; then links at files go.
+  # 0700 ones), a DESTDIR not there yet too, unlogged; then links at files go;
+  # a path a line to xargs, so none is split at a blank or a `;`.
   stackgen_type(stackgen_what "${stackgen_root}")
   if(stackgen_what STREQUAL "gone")
     string(PREPEND stackgen_made "${stackgen_root}\n")
   endif()
-  stackgen_each("${stackgen_made}" install -d -m 755)
-  stackgen_each("${stackgen_links}" rm -f)
+  execute_process(COMMAND printf %s "${stackgen_made}" COMMAND xargs -r -d "\n" install -d -m 755 --
+                  COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND printf %s "${stackgen_links}" COMMAND xargs -r -d "\n" rm -f -- COMMAND_ERROR_IS_FATAL ANY)
 endif()
 ]])
 install(TARGETS stackgen RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")

@@ -64,12 +64,6 @@ function(stackgen_destination root log)
   set(${log} "${STACKGEN_BINARY_DIR}/install-log-${hash}.txt" PARENT_SCOPE)
 endfunction()
 
-# stackgen_each(LINES COMMAND...): runs COMMAND on each line of LINES, none
-# split at a blank or a `;`; stops when it fails.
-function(stackgen_each lines)
-  execute_process(COMMAND printf %s "${lines}" COMMAND xargs -r -d "\n" ${ARGN} -- COMMAND_ERROR_IS_FATAL ANY)
-endfunction()
-
 # stackgen_last_line(TEXT LINE): moves the last line of the variable TEXT,
 # without its line feed, into LINE: never a CMake list, which a `;` or an
 # unmatched `[` in a path would split or join to the next.

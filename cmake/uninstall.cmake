@@ -26,6 +26,7 @@ function(stackgen_entry entry path_var why_var)
   set(${path_var} "${path}" PARENT_SCOPE)
   set(${why_var} "${why}" PARENT_SCOPE)
 endfunction()
+
 stackgen_destination(root log)
 set(where "with DESTDIR unset (or /)")
 if(NOT root STREQUAL "/")
