@@ -7,10 +7,11 @@
 # alike, and a target is judged on the ratios of all the pairs, not on one
 # median (HACKING.md, "The benchmark", says why).
 # Exit status: 0 when every target is met; 1 when the pairs show with 95%
-# confidence that one was missed (MISSED on its line); 2 when none is missed
-# but one was not judged (NOT JUDGED on its line, with the reason: the
-# pairs were too noisy to tell, or other processes took more CPU than the
-# compared commands can spare).
+# confidence that one was missed, and a second run of those pairs at once
+# shows it too (MISSED on its line); 2 when none is missed but one was not
+# judged (NOT JUDGED on its line, with the reason: the pairs were too noisy
+# to tell, other processes took more CPU than the compared commands can
+# spare, or the second run did not miss, so the machine's speed changed).
 # Usage: bash bench/run.sh [PAIRS]  (default 31, at least 6)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -136,16 +137,15 @@ verdict() {
     fi
 }
 
-# judged OTHERS SPARE "MEDIAN LOW HIGH" OP LIMIT: the per-pair ratio's
-# median and 95% interval (from pair_ratios), the cores other processes
-# kept busy meanwhile, and the verdict on the interval against OP LIMIT (OP
-# is >= or <=): met when it lies wholly on the target's side, MISSED when
-# wholly past it, otherwise NOT JUDGED as too noisy.  Not judged either when
-# the other load exceeded SPARE cores: it can move every pair alike.
-judged() {
+# verdict_on OTHERS SPARE "MEDIAN LOW HIGH" OP LIMIT: sets $outcome from
+# the per-pair ratio's 95% interval (from pair_ratios) against OP LIMIT (OP
+# is >= or <=): empty (met) when it lies wholly on the target's side,
+# MISSED when wholly past it, otherwise NOT JUDGED as too noisy.  Not judged
+# either when the cores other processes kept busy meanwhile, OTHERS,
+# exceeded SPARE: that load can move every pair alike.
+verdict_on() {
     local med low high met past
     read -r med low high <<<"$3"
-    printf '%s, 95%% interval %s to %s, other load %s cores (target %s %s)' "$med" "$low" "$high" "$1" "$4" "$5"
     if [ "$4" = ">=" ]; then
         met=$(echo "$low >= $5" | bc -l)
         past=$(echo "$high < $5" | bc -l)
@@ -154,15 +154,48 @@ judged() {
         past=$(echo "$low > $5" | bc -l)
     fi
     if [ "$(echo "$1 > $2" | bc -l)" = 1 ]; then
-        printf ' NOT JUDGED: other load above %s cores' "$2"
-        unjudged=1
+        outcome="NOT JUDGED: other load above $2 cores"
     elif [ "$past" = 1 ]; then
-        printf ' MISSED'
-        missed=1
+        outcome=MISSED
     elif [ "$met" != 1 ]; then
-        printf ' NOT JUDGED: too noisy, the interval holds the target'
-        unjudged=1
+        outcome="NOT JUDGED: too noisy, the interval holds the target"
+    else
+        outcome=""
     fi
+}
+
+# figures OTHERS "MEDIAN LOW HIGH": a comparison's figures, as judged prints them.
+figures() {
+    local med low high
+    read -r med low high <<<"$2"
+    printf '%s, 95%% interval %s to %s, other load %s cores' "$med" "$low" "$high" "$1"
+}
+
+# judged OTHERS SPARE RATIOS OP LIMIT A B CMD...: prints the figures and
+# the verdict (verdict_on) of the comparison whose pairs ran CMD... and gave
+# RATIOS, those of times.A to times.B.  A MISSED is looked at again: CMD...
+# run at once for as many pairs, it stands only when those miss too; else
+# the line gives both runs' figures and is NOT JUDGED, since a real slowdown
+# does not pass in a minute, but a slow spell of the machine does.
+judged() {
+    local others ratios
+    figures "$1" "$3"
+    printf ' (target %s %s)' "$4" "$5"
+    verdict_on "$1" "$2" "$3" "$4" "$5"
+    if [ "$outcome" = MISSED ]; then
+        others=$(interleaved "${@:8}")
+        ratios=$(pair_ratios "$out/times.$6" "$out/times.$7")
+        printf ' MISSED; run again: '
+        figures "$others" "$ratios"
+        verdict_on "$others" "$2" "$ratios" "$4" "$5"
+        [ "$outcome" = MISSED ] ||
+            outcome="NOT JUDGED: the two runs disagree, so the machine's speed changed between them"
+    fi
+    case $outcome in
+    MISSED) missed=1 ;;
+    NOT*) unjudged=1 ;;
+    esac
+    [ -z "$outcome" ] || printf ' %s' "$outcome"
 }
 
 peak_kb() {
@@ -179,15 +212,17 @@ for w in random-200k empty-2m; do
     mb_out=$(mb "$exp")
     echo
     echo "workload $w: $(mb "$in") MB in, $mb_out MB out"
-    others_null=$(interleaved "$bin/stackgen < $in > /dev/null" "$bin/bench/baseline < $in > /dev/null")
+    null=("$bin/stackgen < $in > /dev/null" "$bin/bench/baseline < $in > /dev/null")
+    others_null=$(interleaved "${null[@]}")
     t_null=$(median "$out/times.0")
     t_base=$(median "$out/times.1")
     faster=$(pair_ratios "$out/times.1" "$out/times.0")
-    others_pipe=$(interleaved "$bin/stackgen < $in | cat > /dev/null" "$bin/bench/nowork $bytes | cat > /dev/null" \
-        "cat $exp | cat > /dev/null")
+    pipe=("$bin/stackgen < $in | cat > /dev/null" "$bin/bench/nowork $bytes | cat > /dev/null")
+    others_pipe=$(interleaved "${pipe[@]}" "cat $exp | cat > /dev/null")
     t_pipe=$(median "$out/times.0")
     t_floor=$(median "$out/times.1")
     t_cat=$(median "$out/times.2")
+    vs_cat=$(pair_ratios "$out/times.0" "$out/times.2" | cut -d' ' -f1)
     floor=$(pair_ratios "$out/times.0" "$out/times.1")
     # The targets are set for the program-heavy stream; the empty-case
     # stream shows the cost of parsing, where the output is barely larger
@@ -198,7 +233,7 @@ for w in random-200k empty-2m; do
     printf '   stackgen faster by '
     if [ "$w" = random-200k ]; then
         # One process at a time: it can share the other core.
-        judged "$others_null" 1.0 "$faster" ">=" 25
+        judged "$others_null" 1.0 "$faster" ">=" 25 1 0 "${null[@]}"
     else
         printf '%s' "${faster%% *}"
     fi
@@ -211,14 +246,13 @@ for w in random-200k empty-2m; do
         # A tenth of a core of other load moved this ratio: it keeps the
         # CPUs from idling, which speeds up the no-work writer's pipe, all
         # wake-ups, more than stackgen's (HACKING.md, "The benchmark").
-        judged "$others_pipe" 0.05 "$floor" "<=" 1.4
+        judged "$others_pipe" 0.05 "$floor" "<=" 1.4 0 1 "${pipe[@]}"
     else
         printf '%s' "${floor%% *}"
     fi
     echo
     line "cat expected | cat > /dev/null" "$t_cat" "$mb_out"
-    printf '   stackgen/cat time %s (no target: cat'"'"'s own cost varies between machines)\n' \
-        "$(pair_ratios "$out/times.0" "$out/times.2" | cut -d' ' -f1)"
+    printf '   stackgen/cat time %s (no target: cat'"'"'s own cost varies between machines)\n' "$vs_cat"
 done
 
 echo
