@@ -42,10 +42,11 @@ package_tree() { ls "$build" | grep -vx install_manifest.txt; }
 paths_below() { (cd "$1" && find . | LC_ALL=C sort | tr '\n' ' '); }
 # log_of DESTDIR: build/package's log of installs into DESTDIR.
 log_of() { echo "$build/install-log-$(printf %s "$(realpath -m -- "$1")" | md5sum | cut -d' ' -f1).txt"; }
-# other_tree DIR: a build tree of its own at DIR, holding what build/package
-# built, for an install that needs a build tree other than build/package.
+# other_tree DIR [SOURCES]: a build tree of its own at DIR, configured from
+# SOURCES (the checkout), holding what build/package built, for an install
+# that needs a build tree other than build/package.
 other_tree() {
-    cmake -S . -B "$1" -DSTACKGEN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S "${2:-.}" -B "$1" -DSTACKGEN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
     cp "$build/stackgen" "$build/stackgen.1.gz" "$build/copyright" "$build/changelog.gz" "$1/"
 }
 # configure [-DCMAKE_INSTALL_<dir>=...]...: build/package with those
@@ -172,18 +173,53 @@ refused "$S/dir-file" /usr "$S/dir-file/usr/share/doc/stackgen/copyright: a file
 refused "$S/file-dir" /usr "$S/file-dir/usr/share/man: a directory is to be there, but it is: regular empty file"
 refused "$S/fifo" /usr "$S/fifo/usr/bin/stackgen: a file is to be written there, but it is: fifo"
 refused "$S/device" /usr "$S/device/usr/share/man/man1/stackgen.1.gz: a file is to be written there, but it is: character special file"
-rm -rf "$S/x"$'\n'"y" "$S/x" "$S/a\\b" "$S/inside" "$S/outside" "$S/dir-file" "$S/file-dir" "$S/fifo" "$S/device" "$S/to-"*
+# A DESTDIR that is a file, or lies below one.
+touch "$S/a-file"
+refused "$S/a-file" /usr "$S/a-file: DESTDIR $S/a-file needs a directory there, but it is: regular empty file"
+refused "$S/a-file/sub" /usr "$S/a-file: DESTDIR $S/a-file/sub needs a directory there, but it is: regular empty"
+rm -rf "$S/x"$'\n'"y" "$S/x" "$S/a\\b" "$S/inside" "$S/outside" "$S/dir-file" "$S/file-dir" "$S/fifo" "$S/device" "$S/to-"* "$S/a-file"
 
-# A configured directory with a `..` part (CMake takes a `\` as a `/`) is
-# refused at configure, with a line that names it, and writes nothing here
-# or in build/package: where it leads depends on the links on the way.
-before=$(snapshot) tree=$(package_tree)
-for setting in 'BINDIR=../../outside' 'BINDIR=made/../bin' 'DOCDIR:STRING=a\..\b'; do
-    echo "refused at configure: CMAKE_INSTALL_${setting}"
-    ! out=$(configure "-DCMAKE_INSTALL_${setting}" 2>&1) || install_failed "the configure succeeded"
-    want="CMAKE_INSTALL_${setting%%[:=]*} (${setting#*=}) may not hold a \`..\` part"
-    grep -F -- "$want" <<<"$out" || install_failed "the configure did not say '$want':"$'\n'"$out"
+# CMake's link modes are refused before anything is written, by the install
+# (with --strip, which would strip the build tree's program through its
+# link) and by cpack (which would package links); the names of the markers
+# the install's own runs use mean nothing in the environment.
+cp -p "$build/stackgen" "$S/program-before"
+for mode in ABS_SYMLINK REL_SYMLINK SYMLINK_OR_COPY; do
+    CMAKE_INSTALL_MODE=$mode refused "$S/modes" /usr "CMAKE_INSTALL_MODE=$mode: stackgen installs copies: nothing was installed"
+    ! CMAKE_INSTALL_MODE=$mode DESTDIR=$S/modes cmake --install "$build" --prefix /usr --strip >/dev/null 2>&1 ||
+        install_failed "a stripped install with CMAKE_INSTALL_MODE=$mode succeeded"
+    ! out=$(cd "$build" && CMAKE_INSTALL_MODE=$mode cpack -G TGZ 2>&1) && grep -qF "CMAKE_INSTALL_MODE=$mode" <<<"$out" ||
+        install_failed "cpack with CMAKE_INSTALL_MODE=$mode did not fail on it:"$'\n'"$out"
 done
+cmp "$build/stackgen" "$S/program-before" || install_failed "a refused install changed the build tree's program"
+test ! -e "$S/modes" || install_failed "a refused install wrote $S/modes"
+rm -rf "$S/program-before" "$build/_CPack_Packages"
+STACKGEN_SCRATCH_PREFIX=$S/q STACKGEN_CPACK_STAGING=1 round_trip "$S/d" /usr "$S/d" "$S/d/usr"
+test ! -e "$S/q" || install_failed "an install wrote to the place STACKGEN_SCRATCH_PREFIX names"
+
+# A configured directory that CMake expands as the install runs (a `$`),
+# or that holds a `..` part or begins with `//` as CMake writes it into the
+# install script (`\` as `/`, a leading `~` as HOME), is refused at
+# configure, with a line that names it, and writes nothing here or in
+# build/package.  Each row: HOME|SETTING|what the line says after the name.
+before=$(snapshot) tree=$(package_tree)
+while IFS='|' read -r home setting want; do
+    echo "refused at configure: CMAKE_INSTALL_${setting} (HOME=$home)"
+    ! out=$(HOME=$home configure "-DCMAKE_INSTALL_${setting}" 2>&1) || install_failed "the configure succeeded"
+    want="CMAKE_INSTALL_${setting%%[:=]*} $want"
+    grep -F -- "$want" <<<"$out" || install_failed "the configure did not say '$want':"$'\n'"$out"
+done <<'ROWS'
+/root|BINDIR=../../outside|(../../outside) may not hold a `..` part
+/root|BINDIR=made/../bin|(made/../bin) may not hold a `..` part
+/root|DOCDIR:STRING=a\..\b|(a\..\b) may not hold a `..` part
+/..|DOCDIR:STRING=~/user|(~/user, which CMake takes as /../user) may not hold a `..` part
+/root|BINDIR=//abs/bin|(//abs/bin) may not hold a `..` part or begin with `//`
+/root|DOCDIR=.${nothing}./.${nothing}./user|(.${nothing}./.${nothing}./user) may not hold a `$`
+/root|DOCDIR=$ENV{SG_DOC}|($ENV{SG_DOC}) may not hold a `$`, which CMake expands
+/root|MANDIR=${CMAKE_INSTALL_PREFIX}/share/man|(${CMAKE_INSTALL_PREFIX}/share/man) may not hold a `$`
+/root|DOCDIR=share/doc/stackgen$ENV{DESTDIR}|(share/doc/stackgen$ENV{DESTDIR}) may not hold a `$`
+/root|MANDIR=share/man$ENV{STACKGEN_SCRATCH_PREFIX}|(share/man$ENV{STACKGEN_SCRATCH_PREFIX}) may not hold a `$`
+ROWS
 configure
 [ "$(snapshot)" = "$before" ] && [ "$(package_tree)" = "$tree" ] || install_failed "a refused configure wrote"
 
@@ -205,14 +241,13 @@ lands_as_logged() {
     uninstall_from "$D" >/dev/null
     left_as_before "$before" "$D"
 }
-# What CMake rewrites: a `$` it expands, a `~` it takes as a home, a `\`
-# it takes as `/`, a `:` an untyped -D turns into `;`; an empty directory it
-# fills with its own default, beside a file of the user's where the empty
-# directory would be taken as written; a carriage return.
+# What CMake rewrites: a `~` it takes as a home, a `\` it takes as `/`, a
+# `:` an untyped -D turns into `;`; an empty directory it fills with its own
+# default, beside a file of the user's where the empty directory would be
+# taken as written; a carriage return.
 mkdir -p "$D/opt/sg"
 echo "the user's" >"$D/opt/sg/stackgen"
-# shellcheck disable=SC2016
-for setting in 'MANDIR=${CMAKE_INSTALL_PREFIX}/share/man' 'BINDIR:STRING=~/bin' 'BINDIR:PATH=~/bin' 'DOCDIR=a\tb' \
+for setting in 'BINDIR:STRING=~/bin' 'BINDIR:PATH=~/bin' 'DOCDIR=a\tb' \
     'DOCDIR:STRING=a\tb' 'BINDIR=my:bin' 'BINDIR=' "DOCDIR=share/doc/x"$'\r/' 'BINDIR=./b/./c'; do
     lands_as_logged "$setting"
 done
@@ -475,35 +510,45 @@ rm -rf "$D" "$S/held"
 
 # A build tree of a user's own (nobody's), which the user configured and
 # built, and an install from it as root and then as that user, with
-# DESTDIR unset, as README.md and docs/packaging.md give them.
-T=$S/tree
-other_tree "$T"
-mkdir "$S/mine"
-chown -R 65534:65534 "$T" "$S/mine"
+# DESTDIR unset, as README.md and docs/packaging.md give them.  The user
+# needs to reach the tree and the sources its install script reads, and the
+# checkout may lie in a folder only root may enter: so both are copied into
+# a folder of the user's own, in a temporary directory it can reach.
+U=$(mktemp -d)
+chmod 755 "$U"
+mkdir "$U/sources"
+tar -c -f - --exclude=./build --exclude=./.git . | tar -x -f - -C "$U/sources"
+T=$U/tree
+other_tree "$T" "$U/sources"
+mkdir "$U/mine"
+chown -R 65534:65534 "$U"
 as_user=(env -u DESTDIR setpriv --reuid=65534 --regid=65534 --clear-groups)
+if ! "${as_user[@]}" test -x "$U/mine"; then
+    echo "skipped: the two installs as user 65534, which cannot reach $U, made by mktemp -d"
+else
+    echo "an install as yourself after a root install: both land, and the uninstall as root removes both"
+    env -u DESTDIR cmake --install "$T" --prefix "$S/A" >/dev/null
+    rm "$T/install_manifest.txt"
+    out=$("${as_user[@]}" cmake --install "$T" --prefix "$U/mine/B" 2>&1) ||
+        install_failed "the install as yourself failed:"$'\n'"$out"
+    installed_in "$S/A" && installed_in "$U/mine/B" || install_failed "an install lost a file"
+    [ -z "$(find "$S/A" "$U/mine/B" -type d ! -perm 755)" ] && [ -z "$(find "$S/A" ! -user root)" ] ||
+        install_failed "a directory is not 0755, or root's install changed hands"
+    env -u DESTDIR cmake --build "$T" --target uninstall >/dev/null
+    test ! -e "$S/A" && [ "$(paths_below "$U/mine")" = ". " ] || install_failed "the uninstall did not remove both"
 
-echo "an install as yourself after a root install: both land, and the uninstall as root removes both"
-env -u DESTDIR cmake --install "$T" --prefix "$S/A" >/dev/null
-rm "$T/install_manifest.txt"
-out=$("${as_user[@]}" cmake --install "$T" --prefix "$S/mine/B" 2>&1) ||
-    install_failed "the install as yourself failed:"$'\n'"$out"
-installed_in "$S/A" && installed_in "$S/mine/B" || install_failed "an install lost a file"
-[ -z "$(find "$S/A" "$S/mine/B" -type d ! -perm 755)" ] && [ -z "$(find "$S/A" ! -user root)" ] ||
-    install_failed "a directory is not 0755, or root's install changed hands"
-env -u DESTDIR cmake --build "$T" --target uninstall >/dev/null
-test ! -e "$S/A" && [ "$(paths_below "$S/mine")" = ". " ] || install_failed "the uninstall did not remove both"
-
-echo "a root install under umask 077 leaves its log to root: an install as yourself fails before it copies"
-(umask 077 && env -u DESTDIR cmake --install "$T" --prefix "$S/A" >/dev/null)
-rm "$T/install_manifest.txt"
-! out=$("${as_user[@]}" cmake --install "$T" --prefix "$S/mine/B" 2>&1) ||
-    install_failed "an install that could not read the log succeeded"
-grep -F "the log cannot be read (sort: Permission denied): nothing was done" <<<"$out" ||
-    install_failed "the install did not name the log it could not read:"$'\n'"$out"
-[ "$(paths_below "$S/mine")" = ". " ] || install_failed "an install that could not read the log copied files"
-env -u DESTDIR cmake --build "$T" --target uninstall >/dev/null
-test ! -e "$S/A" || install_failed "the uninstall as root did not remove root's install"
-rm -rf "$T" "$S/mine"
+    echo "a root install under umask 077 leaves its log to root: an install as yourself fails before it copies"
+    (umask 077 && env -u DESTDIR cmake --install "$T" --prefix "$S/A" >/dev/null)
+    rm "$T/install_manifest.txt"
+    ! out=$("${as_user[@]}" cmake --install "$T" --prefix "$U/mine/B" 2>&1) ||
+        install_failed "an install that could not read the log succeeded"
+    grep -F "the log cannot be read (sort: Permission denied): nothing was done" <<<"$out" ||
+        install_failed "the install did not name the log it could not read:"$'\n'"$out"
+    [ "$(paths_below "$U/mine")" = ". " ] || install_failed "an install that could not read the log copied files"
+    env -u DESTDIR cmake --build "$T" --target uninstall >/dev/null
+    test ! -e "$S/A" || install_failed "the uninstall as root did not remove root's install"
+fi
+rm -rf "$U"
 
 echo "the install beside, untouched by all of that"
 installed_in "$S/t/stage/usr" || install_failed "the install beside lost a file"

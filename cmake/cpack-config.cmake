@@ -69,7 +69,3 @@ if(stackgen_missing)
   endforeach()
   message(FATAL_ERROR " ${stackgen_missing}; install it and configure again")
 endif()
-
-# cpack's staging install is not one to remove later: install.cmake keeps
-# no log of it.
-set(ENV{STACKGEN_CPACK_STAGING} 1)

@@ -1,6 +1,5 @@
-# What the install and the `uninstall` target share.  Both run in script
-# mode, where a relative path is taken from the working directory: where
-# `cmake --install` runs, and the build directory for a target.
+# What the install and the `uninstall` target share.  A relative path is
+# taken from where `cmake --install` runs, or the build directory for a target.
 
 # stackgen_physical(VAR PATH): sets VAR to the place PATH names as the
 # kernel takes it, each `..` after the links before it: `realpath -m`
@@ -17,10 +16,9 @@ function(stackgen_physical var path)
   set(${var} "${place}" PARENT_SCOPE)
 endfunction()
 
-# stackgen_type(VAR PATH): sets VAR to what is at PATH, a link at its end
-# not followed, as `stat` names it ("directory", "fifo", ...); `gone`
-# (ENOENT, or ENOTDIR); or `cannot look at it (stat: WHY)`.  CMake's EXISTS
-# tells none of these apart, and says no to a file it may not read.
+# stackgen_type(VAR PATH): sets VAR to what is at PATH, a link at its end not
+# followed, as `stat` names it ("directory", "fifo", ...); `gone` (ENOENT or
+# ENOTDIR); or `cannot look at it (stat: WHY)`, which CMake's EXISTS conflates.
 function(stackgen_type var path)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C stat -c %F -- "${path}" OUTPUT_VARIABLE type
                   ERROR_VARIABLE why RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE)

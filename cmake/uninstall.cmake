@@ -1,14 +1,14 @@
 # Run by the `uninstall` target in the build directory, with DESTDIR as the
-# install had it, in any spelling (a relative one is taken from here).  It
-# takes each path the log lists once, from the end of the log in byte order,
-# so each directory after every path in it, and removes the log only when
-# none is left that may still be the install's.
+# install had it, in any spelling.  It removes by path, whoever wrote what
+# stands there, from the end of the log in byte order (each directory after
+# all in it); the log goes, and with it a directory kept for what it holds,
+# unless a path may still be the install's.
 cmake_minimum_required(VERSION 3.21)
 include("${CMAKE_CURRENT_LIST_DIR}/installed.cmake")
 # stackgen_entry(ENTRY PATH WHY): for a log line ENTRY (a file's path, or a
 # directory's and `/`), sets PATH to the path and WHY to what keeps it: empty
-# when it is as the install left it; `gone`; `a ... now`, what stands there
-# instead; or `cannot ...`, as when a link leads to it (the install's, moved?).
+# for a regular file (a directory) with no link on the way; `gone`; `a ...
+# now`, what else stands there; or `cannot ...`, as when a link leads to it.
 function(stackgen_entry entry path_var why_var)
   string(REGEX REPLACE "/$" "" path "${entry}")
   get_filename_component(parent "${path}" DIRECTORY)
