@@ -6,20 +6,29 @@
 # interleaved (A, B, A, B, ...), so that a shared machine's drift hits both
 # alike, and a target is judged on the ratios of all the pairs, not on one
 # median (HACKING.md, "The benchmark", says why).
-# Exit status: 0 when every target is met; 1 when the pairs show with 95%
-# confidence that one was missed, and a second run of those pairs at once
-# shows it too (MISSED on its line); 2 when none is missed but one was not
-# judged (NOT JUDGED on its line, with the reason: the pairs were too noisy
-# to tell, other processes took more CPU than the compared commands can
-# spare, or the second run did not miss, so the machine's speed changed).
 # Usage: bash bench/run.sh [PAIRS]  (default 31, at least 6)
+# Exit status, and what prints it:
+#   0   every target met.
+#   1   a target missed: MISSED on a comparison's line, when its pairs show
+#       with 95% confidence that it was missed and a second run of the same
+#       commands, right after the first, shows it too; or MISSED on the
+#       memory line.  Also 1, with a line that starts "bench:", when a tool
+#       is missing, the build fails, stackgen's output differs from the
+#       baseline's, or a timed or measured command fails (the benchmark
+#       stops there and judges nothing of that run).
+#   2   nothing missed, but a comparison NOT JUDGED, with the reason on its
+#       line: the pairs too noisy to tell, other processes took more CPU than
+#       the commands can spare, or the second run met the target the first
+#       missed, so the machine's speed changed.
+#   64  called wrongly: PAIRS is not a number of at least 6 ("bench: PAIRS").
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 runs=${1:-31}
 # Fewer than 6 pairs cannot bound a median with 95% confidence.
-if ! [[ $runs =~ ^[0-9]+$ ]] || [ "$runs" -lt 6 ]; then
-    echo "bench: PAIRS must be a number of at least 6" >&2
-    exit 2
+if [ $# -gt 1 ] || ! [[ $runs =~ ^[0-9]+$ ]] || [ "$runs" -lt 6 ]; then
+    echo "bench: PAIRS must be a number of at least 6 (usage: bash bench/run.sh [PAIRS])" >&2
+    exit 64
 fi
 
 missing=()
@@ -32,17 +41,31 @@ if [ ${#missing[@]} -gt 0 ]; then
     printf 'bench: missing: %s\n' "${missing[@]}" >&2
     exit 1
 fi
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+if ! { cmake --preset release >/dev/null && cmake --build --preset release >/dev/null; }; then
+    echo "bench: the release build failed (CMake's lines above say why)" >&2
+    exit 1
+fi
 bin=build/release
 out=bench/out
 mkdir -p "$out"
 
-"$bin/bench/workload" random 200000 > "$out/random-200k.txt"
-"$bin/bench/workload" random 20000 > "$out/random-20k.txt"
-"$bin/bench/workload" empty 2000000 > "$out/empty-2m.txt"
-"$bin/stackgen" < "$out/random-200k.txt" > "$out/random-200k.expected"
-"$bin/stackgen" < "$out/empty-2m.txt" > "$out/empty-2m.expected"
+# checked LINE: runs the command line LINE (through eval, which costs a
+# timed run no shell start-up); when it fails, stops the benchmark with a
+# line that names it and its exit status, so that no failed run is judged.
+checked() {
+    local status=0
+    eval "$1" || status=$?
+    if [ "$status" != 0 ]; then
+        echo "bench: $1: failed with exit status $status; stopped, nothing judged from it" >&2
+        exit 1
+    fi
+}
+
+checked "$bin/bench/workload random 200000 > $out/random-200k.txt"
+checked "$bin/bench/workload random 20000 > $out/random-20k.txt"
+checked "$bin/bench/workload empty 2000000 > $out/empty-2m.txt"
+checked "$bin/stackgen < $out/random-200k.txt > $out/random-200k.expected"
+checked "$bin/stackgen < $out/empty-2m.txt > $out/empty-2m.expected"
 
 # Output must be byte for byte the baseline's.
 for w in random-200k empty-2m; do
@@ -68,20 +91,20 @@ seconds_in() {
 # the order run, to $out/times.i (so line j of two files is the j-th pair).
 # Prints the cores other processes kept busy on average meanwhile (all CPU
 # time taken less this shell's own and its children's, over the wall time).
-# eval keeps the timing free of a shell start-up per run.
+# A failed run stops the benchmark (checked); so must the caller's $(...).
 interleaved() {
     local cmds=("$@") i s e busy0 start
     busy0=$(busy_ticks)
     times > "$out/times.before"
     start=$EPOCHREALTIME
     for i in "${!cmds[@]}"; do
-        eval "${cmds[$i]}"
+        checked "${cmds[$i]}"
         : > "$out/times.$i"
     done
     for _ in $(seq "$runs"); do
         for i in "${!cmds[@]}"; do
             s=$EPOCHREALTIME
-            eval "${cmds[$i]}"
+            checked "${cmds[$i]}"
             e=$EPOCHREALTIME
             echo "$e - $s" | bc -l >> "$out/times.$i"
         done
@@ -171,35 +194,35 @@ figures() {
     printf '%s, 95%% interval %s to %s, other load %s cores' "$med" "$low" "$high" "$1"
 }
 
-# judged OTHERS SPARE RATIOS OP LIMIT A B CMD...: prints the figures and
-# the verdict (verdict_on) of the comparison whose pairs ran CMD... and gave
-# RATIOS, those of times.A to times.B.  A MISSED is looked at again: CMD...
-# run at once for as many pairs, it stands only when those miss too; else
-# the line gives both runs' figures and is NOT JUDGED, since a real slowdown
-# does not pass in a minute, but a slow spell of the machine does.
+# judged OTHERS SPARE RATIOS OP LIMIT A B CMD...: sets $said to the
+# figures and the verdict (verdict_on) of the comparison whose pairs ran
+# CMD... and gave RATIOS, those of times.A to times.B; call it right after
+# that run.  A MISSED is looked at again: the same CMD... run at once for as
+# many pairs, it stands only when those miss too.  When they meet the
+# target the line says NOT JUDGED, since a real slowdown does not pass in a
+# minute, but a slow spell of the machine does; when they are not judged,
+# it gives their own reason.  Either way it gives both runs' figures.
 judged() {
     local others ratios
-    figures "$1" "$3"
-    printf ' (target %s %s)' "$4" "$5"
+    said="$(figures "$1" "$3") (target $4 $5)"
     verdict_on "$1" "$2" "$3" "$4" "$5"
     if [ "$outcome" = MISSED ]; then
         others=$(interleaved "${@:8}")
         ratios=$(pair_ratios "$out/times.$6" "$out/times.$7")
-        printf ' MISSED; run again: '
-        figures "$others" "$ratios"
+        said+=" MISSED; run again at once: $(figures "$others" "$ratios")"
         verdict_on "$others" "$2" "$ratios" "$4" "$5"
-        [ "$outcome" = MISSED ] ||
-            outcome="NOT JUDGED: the two runs disagree, so the machine's speed changed between them"
+        [ -n "$outcome" ] || outcome="NOT JUDGED: the two runs disagree, so the machine's speed changed between them"
     fi
     case $outcome in
     MISSED) missed=1 ;;
     NOT*) unjudged=1 ;;
     esac
-    [ -z "$outcome" ] || printf ' %s' "$outcome"
+    [ -z "$outcome" ] || said+=" $outcome"
 }
 
 peak_kb() {
-    /usr/bin/time -v "$bin/stackgen" < "$1" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'
+    checked "/usr/bin/time -v -o $out/time.txt $bin/stackgen < $1 > /dev/null"
+    awk -F': ' '/Maximum resident/ {print $2}' "$out/time.txt"
 }
 
 line() { printf '  %-34s %8.4f s %7s MB/s' "$1" "$2" "$(rate "$3" "$2")"; }
@@ -212,45 +235,44 @@ for w in random-200k empty-2m; do
     mb_out=$(mb "$exp")
     echo
     echo "workload $w: $(mb "$in") MB in, $mb_out MB out"
+    # The targets are set for the program-heavy stream; the empty-case
+    # stream shows the cost of parsing, where the output is barely larger
+    # than the input.  Each comparison is judged (and run again, when
+    # judged says so) before the next one runs.
     null=("$bin/stackgen < $in > /dev/null" "$bin/bench/baseline < $in > /dev/null")
     others_null=$(interleaved "${null[@]}")
     t_null=$(median "$out/times.0")
     t_base=$(median "$out/times.1")
     faster=$(pair_ratios "$out/times.1" "$out/times.0")
-    pipe=("$bin/stackgen < $in | cat > /dev/null" "$bin/bench/nowork $bytes | cat > /dev/null")
-    others_pipe=$(interleaved "${pipe[@]}" "cat $exp | cat > /dev/null")
+    said=${faster%% *}
+    if [ "$w" = random-200k ]; then
+        # One process at a time: it can share the other core.
+        judged "$others_null" 1.0 "$faster" ">=" 25 1 0 "${null[@]}"
+    fi
+    said_null=$said
+    pipe=("$bin/stackgen < $in | cat > /dev/null" "$bin/bench/nowork $bytes | cat > /dev/null"
+        "cat $exp | cat > /dev/null")
+    others_pipe=$(interleaved "${pipe[@]}")
     t_pipe=$(median "$out/times.0")
     t_floor=$(median "$out/times.1")
     t_cat=$(median "$out/times.2")
     vs_cat=$(pair_ratios "$out/times.0" "$out/times.2" | cut -d' ' -f1)
     floor=$(pair_ratios "$out/times.0" "$out/times.1")
-    # The targets are set for the program-heavy stream; the empty-case
-    # stream shows the cost of parsing, where the output is barely larger
-    # than the input.
-    line "stackgen > /dev/null" "$t_null" "$mb_out"
-    echo
-    line "baseline > /dev/null" "$t_base" "$mb_out"
-    printf '   stackgen faster by '
-    if [ "$w" = random-200k ]; then
-        # One process at a time: it can share the other core.
-        judged "$others_null" 1.0 "$faster" ">=" 25 1 0 "${null[@]}"
-    else
-        printf '%s' "${faster%% *}"
-    fi
-    echo
-    line "stackgen | cat > /dev/null" "$t_pipe" "$mb_out"
-    echo
-    line "no-work writer | cat > /dev/null" "$t_floor" "$mb_out"
-    printf '   stackgen/no-work writer time '
+    said=${floor%% *}
     if [ "$w" = random-200k ]; then
         # A tenth of a core of other load moved this ratio: it keeps the
         # CPUs from idling, which speeds up the no-work writer's pipe, all
         # wake-ups, more than stackgen's (HACKING.md, "The benchmark").
         judged "$others_pipe" 0.05 "$floor" "<=" 1.4 0 1 "${pipe[@]}"
-    else
-        printf '%s' "${floor%% *}"
     fi
+    line "stackgen > /dev/null" "$t_null" "$mb_out"
     echo
+    line "baseline > /dev/null" "$t_base" "$mb_out"
+    echo "   stackgen faster by $said_null"
+    line "stackgen | cat > /dev/null" "$t_pipe" "$mb_out"
+    echo
+    line "no-work writer | cat > /dev/null" "$t_floor" "$mb_out"
+    echo "   stackgen/no-work writer time $said"
     line "cat expected | cat > /dev/null" "$t_cat" "$mb_out"
     printf '   stackgen/cat time %s (no target: cat'"'"'s own cost varies between machines)\n' "$vs_cat"
 done
