@@ -3,14 +3,15 @@
 # as docs/packaging.md gives them, in a scratch directory.  Run as root by
 # .ci/run, which builds the package preset first.  Each spelling of a place
 # reaches the place the kernel takes it to, and its log, and no other; what
-# cannot be logged or installed as planned is refused before anything is
-# written, a configured directory with a `..` part is refused at configure,
-# and whatever else CMake makes of one, the log names what it wrote; an
-# install whose log could not be read or written fails before it copies;
-# installs take the log in turn, and one as a user after root's finishes;
-# the uninstall removes what the install put there and nothing else, each
-# directory after what it holds, and keeps the log while any path it lists
-# may still be the install's.
+# cannot be logged or installed as planned (CMake's link modes too) is
+# refused before anything is written, a configured directory with a `$`, a
+# `..` part or a leading `//` is refused at configure, and whatever else
+# CMake makes of one, the log names what it wrote; no environment variable
+# of our own changes an install; an install whose log could not be read or
+# written fails before it copies; installs take the log in turn, and one as
+# a user after root's finishes; the uninstall removes what the install put
+# there and nothing else, each directory after what it holds, and keeps the
+# log while any path it lists may still be the install's.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."

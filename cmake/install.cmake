@@ -3,10 +3,10 @@
 # and logs it in the build tree for the `uninstall` target (uninstall.cmake).
 include(GNUInstallDirs)
 # A configured directory, as install() writes it into the install script
-# (`\` as `/`, a leading `~` or `~NAME` as a home), may hold no `$`: CMake
-# expands it as the install runs, when the scratch run may see other values.
-# Nor a `..` part, which the kernel takes after links the scratch tree lacks
-# and could lead out of it, nor begin with `//`, which CMake puts under no DESTDIR.
+# (`\` as `/`, a leading `~` or `~NAME` as a home), may hold no `$`, which
+# CMake expands only as the install runs, maybe not as in the scratch run;
+# no `..` part, which the kernel takes after links the scratch tree lacks,
+# and could lead out of it; and no leading `//`, put under no DESTDIR.
 foreach(var BINDIR MANDIR DOCDIR)
   string(REPLACE "\\" "/" dir "${CMAKE_INSTALL_${var}}")
   set(said "${CMAKE_INSTALL_${var}}")
