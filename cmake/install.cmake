@@ -1,51 +1,50 @@
-# What `cmake --install` puts where.  Before it copies, install-plan.cmake
-# learns from a scratch run of CMake's own rules below what they will write,
-# and logs it in the build tree for the `uninstall` target (uninstall.cmake).
+# What `cmake --install` puts where, by CMake's own rules and record (install_manifest.txt).
 include(GNUInstallDirs)
-# A configured directory, as install() writes it into the install script
-# (`\` as `/`, a leading `~` or `~NAME` as a home), may hold no `$`, which
-# CMake expands only as the install runs, maybe not as in the scratch run;
-# no `..` part, which the kernel takes after links the scratch tree lacks,
-# and could lead out of it; and no leading `//`, put under no DESTDIR.
-foreach(var BINDIR MANDIR DOCDIR)
-  string(REPLACE "\\" "/" dir "${CMAKE_INSTALL_${var}}")
-  set(said "${CMAKE_INSTALL_${var}}")
-  if(dir MATCHES "^(~[^/:;]*)(/.*)?$")
-    file(TO_CMAKE_PATH "${CMAKE_MATCH_1}" home)
-    set(dir "${home}${CMAKE_MATCH_2}")
-    string(APPEND said ", which CMake takes as ${dir}")
-  endif()
-  if(CMAKE_INSTALL_${var} MATCHES "[$]")
-    message(FATAL_ERROR " CMAKE_INSTALL_${var} (${said}) may not hold a `$`, which CMake expands only when the "
-                        "install runs: give the directory itself")
-  elseif(dir MATCHES "(^|/)[.][.](/|$)|^//")
-    message(FATAL_ERROR " CMAKE_INSTALL_${var} (${said}) may not hold a `..` part or begin with `//`")
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(stackgen_MANDIR_sub /man1)
+foreach(dir BINDIR MANDIR DOCDIR)
+  string(REGEX REPLACE "^([^/].*)" "\${stackgen_prefix}/\\1" stackgen_${dir} "${CMAKE_INSTALL_${dir}}")  # as install()
+  set(walk "stackgen_dirs(\"\$ENV{DESTDIR}${stackgen_${dir}}${stackgen_${dir}_sub}\")\n")
+  if(CMAKE_INSTALL_${dir} MATCHES "[;\\\n]")  # the manifest splits a path there; CMake takes `\` as `/`
+    message(FATAL_ERROR " CMAKE_INSTALL_${dir} holds a `;`, a `\\` or a line feed, which the install cannot record")
+  elseif(CMAKE_INSTALL_${dir} MATCHES "^/")  # which cpack refuses before it writes: so nothing is made
+    string(APPEND stackgen_walks "if(NOT CMAKE_ERROR_ON_ABSOLUTE_INSTALL_DESTINATION)\n  ${walk}endif()\n")
+  elseif(NOT CMAKE_INSTALL_${dir} MATCHES "^~")  # which install() takes as a home: left to it
+    string(APPEND stackgen_walks "${walk}")
   endif()
 endforeach()
-# The lock installs and uninstalls take in turn, made by whoever configures;
-# they refuse to run without it rather than make one themselves.
-file(TOUCH "${CMAKE_BINARY_DIR}/install-log.lock")
-
-install(CODE "set(STACKGEN_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
-set(stackgen_objcopy \"${CMAKE_OBJCOPY}\")
-include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/installed.cmake\")
-include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/install-plan.cmake\")")
+# Before the copy, stackgen_dirs(DIR) makes DIR and its missing parents 0755 (or as
+# --default-directory-permissions says), as CMake's mkdir narrows them by the umask.
+set(stackgen_code [[
+set(DESTDIR "$ENV{DESTDIR}")
+foreach(name DESTDIR CMAKE_INSTALL_PREFIX)
+  if(${name} MATCHES "[;\\\n]")
+    message(FATAL_ERROR " ${name} holds a `;`, a `\\` or a line feed, which the install cannot record: nothing was installed")
+  endif()
+endforeach()
+cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_PREFIX OUTPUT_VARIABLE stackgen_prefix)  # as CMake takes a relative one
+function(stackgen_dirs dir)
+  cmake_path(ABSOLUTE_PATH dir)
+  if(NOT EXISTS "${dir}" AND NOT IS_SYMLINK "${dir}")
+    get_filename_component(parent "${dir}" DIRECTORY)
+    stackgen_dirs("${parent}")
+    if(NOT EXISTS "${dir}")  # as a `..` after a directory just made is there now
+      file(MAKE_DIRECTORY "${dir}")
+      file(CHMOD "${dir}" PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+    endif()
+  endif()
+endfunction()
+]])
+install(CODE "${stackgen_code}${stackgen_walks}")
 install(TARGETS stackgen RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/stackgen.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/copyright" "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-install(CODE [[
-if(DEFINED STACKGEN_SCRATCH_PREFIX)
-  return()  # from the scratch run's cmake_install.cmake, before CMake writes its manifest
-endif()
-# A stripped install (`cmake --install --strip`, and cpack) also drops the
-# compiler's version note, as Debian's own packaging does.
-if(CMAKE_INSTALL_DO_STRIP AND stackgen_objcopy)
-  execute_process(COMMAND "${stackgen_objcopy}" --remove-section=.comment "${stackgen_at_stackgen}"
-                  COMMAND_ERROR_IS_FATAL ANY)
-endif()
-]])
-
-# The removal of what installs into DESTDIR (or, unset, /) put there.
-add_custom_target(uninstall COMMAND "${CMAKE_COMMAND}" "-DSTACKGEN_BINARY_DIR=${CMAKE_BINARY_DIR}"
-                                    -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/uninstall.cmake" VERBATIM)
+# A stripped install (--strip, and cpack) also drops the compiler's version
+# note, as Debian's packaging does; as CMake's own strip, never through a link.
+install(CODE "set(stackgen_program \"\$ENV{DESTDIR}${stackgen_BINDIR}/stackgen\")
+if(CMAKE_INSTALL_DO_STRIP AND EXISTS \"\${stackgen_program}\" AND NOT IS_SYMLINK \"\${stackgen_program}\")
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${stackgen_program}\" COMMAND_ERROR_IS_FATAL ANY)
+endif()")
+add_custom_target(uninstall COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/cmake/uninstall.sh"
+                                    "${CMAKE_BINARY_DIR}/install_manifest.txt" VERBATIM)
