@@ -96,7 +96,8 @@ cmp "$S/copy" "$S/program" || fail "(f): the stripped install wrote through a li
 echo "(g) as uid 65534, in a build tree and a prefix of their own: install, uninstall"
 G=$(mktemp -d)
 chmod 755 "$G"
-tar -c --exclude=./build --exclude=./.git . | tar -x -C "$G" --one-top-level=sources
+mkdir "$G/sources"
+tar -c --exclude=./build --exclude=./.git . | tar -x -C "$G/sources"
 chown -R 65534:65534 "$G"
 as_user=(env -u DESTDIR HOME="$G" setpriv --reuid=65534 --regid=65534 --clear-groups)
 if ! "${as_user[@]}" test -w "$G"; then

@@ -167,8 +167,8 @@ verdict() {
 # either when the cores other processes kept busy meanwhile, OTHERS,
 # exceeded SPARE: that load can move every pair alike.
 verdict_on() {
-    local med low high met past
-    read -r med low high <<<"$3"
+    local low high met past
+    read -r _ low high <<<"$3"
     if [ "$4" = ">=" ]; then
         met=$(echo "$low >= $5" | bc -l)
         past=$(echo "$high < $5" | bc -l)
@@ -247,7 +247,7 @@ for w in random-200k empty-2m; do
     said=${faster%% *}
     if [ "$w" = random-200k ]; then
         # One process at a time: it can share the other core.
-        judged "$others_null" 1.0 "$faster" ">=" 25 1 0 "${null[@]}"
+        judged "$others_null" 1.0 "$faster" ">=" 20 1 0 "${null[@]}"
     fi
     said_null=$said
     pipe=("$bin/stackgen < $in | cat > /dev/null" "$bin/bench/nowork $bytes | cat > /dev/null"

@@ -1,6 +1,9 @@
-# What `dpkg-buildflags` gives a Debian package, each flag tested first so
-# that clang, the cross compilers and the sanitizer builds take what they
-# support: -fcf-protection exists only on x86.  _FORTIFY_SOURCE needs an
+# What Debian 12's `dpkg-buildflags` gives with hardening=+all (by default
+# -fstack-protector-strong, _FORTIFY_SOURCE=2 and -z relro; +all adds -z now),
+# and -fstack-clash-protection and -fcf-protection, which later Debian
+# releases give by default.  Each flag is tested first so that clang, the
+# cross compilers and the sanitizer builds take what they support:
+# -fcf-protection exists only on x86.  _FORTIFY_SOURCE needs an
 # optimised build, is left to flags that already set it, and is left out of
 # sanitizer builds, whose own checks of the same calls it would bypass.
 include(CheckCXXCompilerFlag)
