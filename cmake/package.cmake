@@ -52,8 +52,8 @@ each case the text of a program for a small stack machine: started with a
 value x on its stack, the program ends with the output paired with x (the
 sum of their outputs when several pairs have input x, 0 when none has),
 provided x lies within 64 of every input of the case.
-It takes no arguments and reads no files; it only writes program text and
-never runs it.")
+It reads no files and takes no arguments but --help and --version; it only
+writes program text and never runs it.")
 set(CPACK_PACKAGE_CONTACT "${STACKGEN_MAINTAINER}")  # the .deb's Maintainer
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # cpack's staging install records itself in install_manifest_Unspecified.txt,

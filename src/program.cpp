@@ -728,8 +728,79 @@ int number(role r, unsigned pair_no, unsigned long long case_no)
 }
 
 // ---------------------------------------------------------------------------
-// Driver: the checks before the first read, the loop over the cases, and
-// what follows the closing 0.
+// Driver: the command line, the checks before the first read, the loop over
+// the cases, and what follows the closing 0.
+
+// What --help and --version write.  STACKGEN_VERSION is the CMake project's
+// version, which the build defines.
+constexpr char usage[] = "Usage: stackgen < CASES > PROGRAMS\n"
+                         "Read cases of integer pairs on standard input and write, for each case, a\n"
+                         "program for a small stack machine on standard output.  stackgen reads no\n"
+                         "files: give it the cases on standard input.\n"
+                         "\n"
+                         "  stackgen < cases.txt > programs.txt\n"
+                         "\n"
+                         "  --help     print this help and exit\n"
+                         "  --version  print the version and exit\n"
+                         "\n"
+                         "Exit status: 0 when the closing 0 was read and all output written, 1 on any\n"
+                         "error.  The manual page, man stackgen, is the reference.\n";
+constexpr char version[] = "stackgen " STACKGEN_VERSION "\n"
+                           "Licence: MIT.  This is free software, and comes with no warranty.\n";
+
+// Writes text as the whole of the output and exits 0, or 1 when it cannot be
+// written.
+template <size_t N>
+[[noreturn]] void answer(const char (&text)[N])
+{
+    put(text);
+    flush();
+    close_output();
+    std::exit(0);
+}
+
+// Refuses argument i, quoted as a bad token is: escaped, and cut to its
+// first and last `half` bytes when longer than `shown`.
+[[noreturn]] void fail_argument(int i, const char *arg)
+{
+    size_t len = std::strlen(arg);
+    for (size_t k = 0; k < len; k++) {
+        if (k < shown)
+            tok[k] = static_cast<unsigned char>(arg[k]);
+        tail[k % half] = static_cast<unsigned char>(arg[k]);
+    }
+    elen = 0;
+    eput("stackgen: argument ");
+    eput_num(static_cast<unsigned long long>(i));
+    eput(": expected --help, --version or no argument (the cases are read from standard input: see stackgen "
+         "--help), found ");
+    eput_token(len, false);
+    exit_with_message();
+}
+
+// Takes the command line as the coreutils tools that take no operand do:
+// before any "--", the first option decides, --help and --version answer and
+// any other is refused; without one, the first operand (an argument that is
+// not an option, "-" too, or any after "--") is refused.  Returns only when
+// there is no argument but one "--".
+void check_arguments(int argc, char **argv)
+{
+    int end = argc;  // where the first "--" is
+    for (int i = 1; i < argc && end == argc; i++) {
+        const char *arg = argv[i];
+        if (std::strcmp(arg, "--") == 0)
+            end = i;
+        else if (std::strcmp(arg, "--help") == 0)
+            answer(usage);
+        else if (std::strcmp(arg, "--version") == 0)
+            answer(version);
+        else if (arg[0] == '-' && arg[1] != 0)
+            fail_argument(i, arg);
+    }
+    for (int i = 1; i < argc; i++)
+        if (i != end)
+            fail_argument(i, argv[i]);
+}
 
 // Marks the guards at the end of obuf and ibuf unaddressable, in the
 // sanitizer builds only.
@@ -779,8 +850,9 @@ void refuse_same_file()
 // blocks in table order, "POP" and "NUM 0", the accumulate blocks in reverse
 // order, "END" and an empty line.  All pairs of a case are read before any of
 // its text is written, so a bad case leaves only whole programs behind it.
-int main()
+int main(int argc, char **argv)
 {
+    check_arguments(argc, argv);
     poison_guards();
     refuse_same_file();
     grow_pipe();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -25,6 +26,20 @@ struct row {
     text out;
     int status = 0;
     std::string err = "";
+};
+
+// A run with command-line arguments, its standard input the file "1 5 7 0"
+// (or the directory `in_path`), and what it must give.  `reads` says that it
+// reads its input: every other row must leave the file's offset at 0.
+struct arguments_row {
+    const char *name;
+    std::vector<std::string> args;
+    std::string out;
+    int status = 0;
+    std::string err = "";
+    sink where = sink::file;
+    const char *in_path = nullptr;
+    bool reads = false;
 };
 
 }  // namespace stackgen_test
@@ -364,6 +379,99 @@ INSTANTIATE_TEST_SUITE_P(
             at_stdin + "1:1: expected an integer for the count of case 1, found \"" + std::string(32, 'y') + "\"...\n"},
         row{"escaped_bytes_do_not_shorten_the_cut", std::string(32, '\x7f') + "x", "", 1,
             at_stdin + "1:1: expected an integer for the count of case 1, found \"" + repeat("\\x7f", 32) + "\"...\n"}),
+    row_name);
+// clang-format on
+
+// ---------------------------------------------------------------------------
+// Arguments: --help and --version answer without reading; anything else is
+// refused, naming it, as coreutils' tools that take no operand do.
+
+const std::string usage = "Usage: stackgen < CASES > PROGRAMS\n"
+                          "Read cases of integer pairs on standard input and write, for each case, a\n"
+                          "program for a small stack machine on standard output.  stackgen reads no\n"
+                          "files: give it the cases on standard input.\n"
+                          "\n"
+                          "  stackgen < cases.txt > programs.txt\n"
+                          "\n"
+                          "  --help     print this help and exit\n"
+                          "  --version  print the version and exit\n"
+                          "\n"
+                          "Exit status: 0 when the closing 0 was read and all output written, 1 on any\n"
+                          "error.  The manual page, man stackgen, is the reference.\n";
+const std::string version = "stackgen " STACKGEN_VERSION "\n"
+                            "Licence: MIT.  This is free software, and comes with no warranty.\n";
+const std::string full = "stackgen: write error: No space left on device\n";
+
+// The line that refuses argument i, which it quotes as `quoted`.
+std::string refused(int i, const std::string &quoted)
+{
+    return "stackgen: argument " + std::to_string(i) +
+           ": expected --help, --version or no argument (the cases are read from standard input: see "
+           "stackgen "
+           "--help), found \"" +
+           quoted + "\"\n";
+}
+
+class arguments : public testing::TestWithParam<arguments_row> {};
+
+TEST_P(arguments, give_the_exact_output_message_and_status)
+{
+    const arguments_row &r = GetParam();
+    int in = r.in_path != nullptr ? open(r.in_path, O_RDONLY | O_CLOEXEC) : input_file("1 5 7 0");
+    ASSERT_GE(in, 0);
+    options o;
+    o.args = r.args;
+    o.where = r.where;
+    result got = run_fd(in, o);
+    EXPECT_EQ(got.out, r.out);
+    EXPECT_EQ(got.err, r.err);
+    EXPECT_EQ(got.status, r.status);
+    if (r.in_path == nullptr) {
+        EXPECT_EQ(lseek(in, 0, SEEK_CUR), r.reads ? 7 : 0) << "the offset stackgen left its input at";
+    }
+    close(in);
+}
+
+// Tables keep one row a line; clang-format would pack short rows together.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    command_line, arguments,
+    testing::Values(
+        arguments_row{"help", {"--help"}, usage},
+        arguments_row{"version", {"--version"}, version},
+        // Options come before operands, and the first option decides.
+        arguments_row{"help_after_an_operand", {"cases.txt", "--help"}, usage},
+        arguments_row{"help_then_version", {"--help", "--version"}, usage},
+        arguments_row{"version_then_an_unknown_option", {"--version", "--bogus"}, version},
+        arguments_row{"unknown_option", {"--bogus"}, "", 1, refused(1, "--bogus")},
+        arguments_row{"unknown_option_before_help", {"--bogus", "--help"}, "", 1, refused(1, "--bogus")},
+        arguments_row{"unknown_option_after_an_operand", {"cases.txt", "-v"}, "", 1, refused(2, "-v")},
+        arguments_row{"short_h", {"-h"}, "", 1, refused(1, "-h")},
+        arguments_row{"help_with_a_value", {"--help=all"}, "", 1, refused(1, "--help=all")},
+        arguments_row{"operand", {"cases.txt"}, "", 1, refused(1, "cases.txt")},
+        arguments_row{"second_operand", {"a", "b"}, "", 1, refused(1, "a")},
+        arguments_row{"dash", {"-"}, "", 1, refused(1, "-")},
+        arguments_row{"dash_is_an_operand", {"-", "--help"}, usage},
+        arguments_row{"empty_argument", {""}, "", 1, refused(1, "")},
+        // "--" ends the options: alone it changes nothing, and what follows
+        // it is an operand.
+        arguments_row{"double_dash_alone_reads_standard_input", {"--"}, p57, 0, "", sink::file, nullptr, true},
+        arguments_row{"help_after_double_dash", {"--", "--help"}, "", 1, refused(2, "--help")},
+        arguments_row{"second_double_dash", {"--", "--"}, "", 1, refused(2, "--")},
+        // Quoted as a bad token is: escaped, and cut to its first and last
+        // 16 bytes past 32.
+        arguments_row{"non_printable_bytes", {"a\x01\xff\"\\\tb"}, "", 1, refused(1, "a\\x01\\xff\\\"\\\\\\x09b")},
+        arguments_row{"argument_of_32_bytes_whole", {std::string(31, 'y') + "z"}, "", 1, refused(1, std::string(31, 'y') + "z")},
+        arguments_row{"argument_of_33_bytes_cut", {std::string(32, 'y') + "z"}, "", 1,
+            refused(1, std::string(16, 'y') + "\"...\"" + std::string(15, 'y') + "z")},
+        arguments_row{"argument_of_300_bytes", {std::string(150, 'a') + std::string(149, 'b') + "c"}, "", 1,
+            refused(1, std::string(16, 'a') + "\"...\"" + std::string(15, 'b') + "c")},
+        // The answer is checked as every output is.
+        arguments_row{"help_into_a_full_device", {"--help"}, "", 1, full, sink::dev_full},
+        arguments_row{"version_into_a_full_device", {"--version"}, "", 1, full, sink::dev_full},
+        // The arguments are looked at before anything is read.
+        arguments_row{"help_with_a_directory_on_stdin", {"--help"}, usage, 0, "", sink::file, "/"},
+        arguments_row{"operand_with_a_directory_on_stdin", {"cases.txt"}, "", 1, refused(1, "cases.txt"), sink::file, "/"}),
     row_name);
 // clang-format on
 

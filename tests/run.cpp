@@ -122,6 +122,7 @@ pid_t spawn(int in, int out, int err, const options &o)
     if (!native)
         args = STACKGEN_EMULATOR;
     args.emplace_back(native ? STACKGEN_NATIVE_PATH : STACKGEN_PATH);
+    args.insert(args.end(), o.args.begin(), o.args.end());
     std::vector<std::string> env = environment(o.env);
     std::vector<char *> argv = pointers(args);
     std::vector<char *> envp = pointers(env);

@@ -46,9 +46,10 @@ struct result {
 struct options {
     sink where = sink::file;
     int seconds = 20;
-    std::vector<std::string> env{};  // NAME=VALUE entries added to the environment
-    long long fsize_limit = -1;      // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
-    bool native = false;             // run the executable built for this machine
+    std::vector<std::string> env{};   // NAME=VALUE entries added to the environment
+    long long fsize_limit = -1;       // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+    bool native = false;              // run the executable built for this machine
+    std::vector<std::string> args{};  // its command-line arguments
 };
 
 // Feeds `input` to stackgen on standard input (from an in-memory file, so no
