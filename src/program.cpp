@@ -553,6 +553,14 @@ unsigned char tok[shown];   // the first bytes, all of a short token
 unsigned char tail[half];   // the last bytes read, byte i at tail[i % half]
 unsigned long long tok_at;  // input offset of the last token read
 
+// Keeps byte `at` of a token that may be quoted, where eput_token finds it.
+inline void keep_byte(unsigned long long at, unsigned char c)
+{
+    if (at < shown)
+        tok[at] = c;
+    tail[at % half] = c;
+}
+
 void eput_byte(unsigned char c)
 {
     static const char hex[] = "0123456789abcdef";
@@ -601,9 +609,7 @@ int slow_token(role r, unsigned pair_no, unsigned long long case_no)
         unsigned char c = ibuf[ipos];
         if (is_space(c))
             break;
-        if (len < shown)
-            tok[len] = c;
-        tail[len % half] = c;
+        keep_byte(len, c);
         if (static_cast<unsigned>(c - '0') < 10u) {
             digits = true;
             if (mag <= max_negative)
@@ -764,11 +770,8 @@ template <size_t N>
 [[noreturn]] void fail_argument(int i, const char *arg)
 {
     size_t len = std::strlen(arg);
-    for (size_t k = 0; k < len; k++) {
-        if (k < shown)
-            tok[k] = static_cast<unsigned char>(arg[k]);
-        tail[k % half] = static_cast<unsigned char>(arg[k]);
-    }
+    for (size_t k = 0; k < len; k++)
+        keep_byte(k, static_cast<unsigned char>(arg[k]));
     elen = 0;
     eput("stackgen: argument ");
     eput_num(static_cast<unsigned long long>(i));
