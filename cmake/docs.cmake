@@ -13,9 +13,10 @@ gzipped(NEWS changelog.gz)
 add_custom_target(docs ALL DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/stackgen.1.gz" "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz")
 add_dependencies(stackgen docs)  # so that building stackgen alone is enough to install it
 
-# The licence text of LICENSE in the copyright file: every line indented by
-# one space, empty ones as " .".
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE docs/copyright.in)
+# The copyright holders and the licence text of LICENSE in the copyright
+# file, the text with every line indented by one space, empty ones as " .".
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/copyright.in)
+string(REGEX REPLACE "^Copyright \\(c\\) " "" copyright_holders "${copyright_line}")
 file(READ LICENSE licence)
 string(FIND "${licence}" "Permission is hereby granted" body_at)
 string(SUBSTRING "${licence}" ${body_at} -1 licence_body)

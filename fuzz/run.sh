@@ -20,7 +20,7 @@ rm -rf "$out"
 mkdir -p "$out"
 AFL_USE_ASAN=1 AFL_USE_UBSAN=1 AFL_QUIET=1 \
     afl-clang-fast++ -std=c++17 -O1 -g -fno-omit-frame-pointer -Wall -Wextra -Wpedantic -Werror \
-    -DSTACKGEN_VERSION='"fuzz"' -o "$out/stackgen" src/program.cpp
+    -DSTACKGEN_VERSION='"fuzz"' -DSTACKGEN_COPYRIGHT='"fuzz"' -o "$out/stackgen" src/program.cpp
 
 export AFL_NO_UI=1 AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_AFFINITY=1
 # -t: a run over 2 s is a hang; stackgen takes about a millisecond on these

@@ -737,8 +737,9 @@ int number(role r, unsigned pair_no, unsigned long long case_no)
 // Driver: the command line, the checks before the first read, the loop over
 // the cases, and what follows the closing 0.
 
-// What --help and --version write.  STACKGEN_VERSION is the CMake project's
-// version, which the build defines.
+// What --help and --version write.  The build defines STACKGEN_VERSION, the
+// CMake project's version, and STACKGEN_COPYRIGHT, the copyright line of
+// LICENSE.
 constexpr char usage[] = "Usage: stackgen < CASES > PROGRAMS\n"
                          "Read cases of integer pairs on standard input and write, for each case, a\n"
                          "program for a small stack machine on standard output.  stackgen reads no\n"
@@ -751,7 +752,7 @@ constexpr char usage[] = "Usage: stackgen < CASES > PROGRAMS\n"
                          "\n"
                          "Exit status: 0 when the closing 0 was read and all output written, 1 on any\n"
                          "error.  The manual page, man stackgen, is the reference.\n";
-constexpr char version[] = "stackgen " STACKGEN_VERSION "\n"
+constexpr char version[] = "stackgen " STACKGEN_VERSION "\n" STACKGEN_COPYRIGHT "\n"
                            "Licence: MIT.  This is free software, and comes with no warranty.\n";
 
 // Writes text as the whole of the output and exits 0, or 1 when it cannot be
@@ -766,8 +767,9 @@ template <size_t N>
 }
 
 // Refuses argument i, quoted as a bad token is: escaped, and cut to its
-// first and last `half` bytes when longer than `shown`.
-[[noreturn]] void fail_argument(int i, const char *arg)
+// first and last `half` bytes when longer than `shown`.  One after "--" is
+// an operand whatever it looks like, and the line says so.
+[[noreturn]] void fail_argument(int i, const char *arg, bool after_dashes)
 {
     size_t len = std::strlen(arg);
     for (size_t k = 0; k < len; k++)
@@ -775,17 +777,17 @@ template <size_t N>
     elen = 0;
     eput("stackgen: argument ");
     eput_num(static_cast<unsigned long long>(i));
-    eput(": expected --help, --version or no argument (the cases are read from standard input: see stackgen "
-         "--help), found ");
+    eput(after_dashes ? ": expected no operand after \"--\"" : ": expected --help, --version or no argument");
+    eput(" (the cases are read from standard input: see stackgen --help), found ");
     eput_token(len, false);
     exit_with_message();
 }
 
-// Takes the command line as the coreutils tools that take no operand do:
-// before any "--", the first option decides, --help and --version answer and
-// any other is refused; without one, the first operand (an argument that is
-// not an option, "-" too, or any after "--") is refused.  Returns only when
-// there is no argument but one "--".
+// Before any "--", the first option decides: --help and --version, spelled
+// whole (no abbreviation, no "=VALUE"), answer, and any other is refused.
+// Without one, the first operand (an argument that is not an option, "-"
+// too, or any after "--") is refused.  Returns when there is no argument, or
+// one "--" alone.
 void check_arguments(int argc, char **argv)
 {
     int end = argc;  // where the first "--" is
@@ -798,11 +800,11 @@ void check_arguments(int argc, char **argv)
         else if (std::strcmp(arg, "--version") == 0)
             answer(version);
         else if (arg[0] == '-' && arg[1] != 0)
-            fail_argument(i, arg);
+            fail_argument(i, arg, false);
     }
     for (int i = 1; i < argc; i++)
         if (i != end)
-            fail_argument(i, argv[i]);
+            fail_argument(i, argv[i], i > end);
 }
 
 // Marks the guards at the end of obuf and ibuf unaddressable, in the

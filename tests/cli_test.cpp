@@ -30,7 +30,9 @@ struct row {
 
 // A run with command-line arguments, its standard input the file "1 5 7 0"
 // (or the directory `in_path`), and what it must give.  `reads` says that it
-// reads its input: every other row must leave the file's offset at 0.
+// reads its input: every other row must leave the file's offset at 0.  It is
+// started with `argv0` as its argv[0], when given, and under the shim set by
+// `shim`, when given.
 struct arguments_row {
     const char *name;
     std::vector<std::string> args;
@@ -40,6 +42,8 @@ struct arguments_row {
     sink where = sink::file;
     const char *in_path = nullptr;
     bool reads = false;
+    std::string argv0 = "";
+    std::vector<std::string> shim = {};
 };
 
 }  // namespace stackgen_test
@@ -398,18 +402,17 @@ const std::string usage = "Usage: stackgen < CASES > PROGRAMS\n"
                           "\n"
                           "Exit status: 0 when the closing 0 was read and all output written, 1 on any\n"
                           "error.  The manual page, man stackgen, is the reference.\n";
-const std::string version = "stackgen " STACKGEN_VERSION "\n"
+const std::string version = "stackgen " STACKGEN_VERSION "\n" STACKGEN_COPYRIGHT "\n"
                             "Licence: MIT.  This is free software, and comes with no warranty.\n";
 const std::string full = "stackgen: write error: No space left on device\n";
 
-// The line that refuses argument i, which it quotes as `quoted`.
-std::string refused(int i, const std::string &quoted)
+// The line that refuses argument i, which it quotes as `quoted`; one after
+// "--" is refused as an operand.
+std::string refused(int i, const std::string &quoted, bool after_dashes = false)
 {
-    return "stackgen: argument " + std::to_string(i) +
-           ": expected --help, --version or no argument (the cases are read from standard input: see "
-           "stackgen "
-           "--help), found \"" +
-           quoted + "\"\n";
+    return "stackgen: argument " + std::to_string(i) + ": expected " +
+           (after_dashes ? "no operand after \"--\"" : "--help, --version or no argument") +
+           " (the cases are read from standard input: see stackgen --help), found \"" + quoted + "\"\n";
 }
 
 class arguments : public testing::TestWithParam<arguments_row> {};
@@ -417,10 +420,13 @@ class arguments : public testing::TestWithParam<arguments_row> {};
 TEST_P(arguments, give_the_exact_output_message_and_status)
 {
     const arguments_row &r = GetParam();
+    if (!r.shim.empty() && !have_shim())
+        GTEST_SKIP() << "no shim was built for the emulated architecture";
     int in = r.in_path != nullptr ? open(r.in_path, O_RDONLY | O_CLOEXEC) : input_file("1 5 7 0");
     ASSERT_GE(in, 0);
-    options o;
+    options o = r.shim.empty() ? options{} : shimmed(r.shim);
     o.args = r.args;
+    o.argv0 = r.argv0;
     o.where = r.where;
     result got = run_fd(in, o);
     EXPECT_EQ(got.out, r.out);
@@ -448,6 +454,9 @@ INSTANTIATE_TEST_SUITE_P(
         arguments_row{"unknown_option_after_an_operand", {"cases.txt", "-v"}, "", 1, refused(2, "-v")},
         arguments_row{"short_h", {"-h"}, "", 1, refused(1, "-h")},
         arguments_row{"help_with_a_value", {"--help=all"}, "", 1, refused(1, "--help=all")},
+        arguments_row{"version_with_a_value", {"--version=x"}, "", 1, refused(1, "--version=x")},
+        arguments_row{"help_abbreviated", {"--hel"}, "", 1, refused(1, "--hel")},
+        arguments_row{"version_abbreviated", {"--vers"}, "", 1, refused(1, "--vers")},
         arguments_row{"operand", {"cases.txt"}, "", 1, refused(1, "cases.txt")},
         arguments_row{"second_operand", {"a", "b"}, "", 1, refused(1, "a")},
         arguments_row{"dash", {"-"}, "", 1, refused(1, "-")},
@@ -456,8 +465,13 @@ INSTANTIATE_TEST_SUITE_P(
         // "--" ends the options: alone it changes nothing, and what follows
         // it is an operand.
         arguments_row{"double_dash_alone_reads_standard_input", {"--"}, p57, 0, "", sink::file, nullptr, true},
-        arguments_row{"help_after_double_dash", {"--", "--help"}, "", 1, refused(2, "--help")},
-        arguments_row{"second_double_dash", {"--", "--"}, "", 1, refused(2, "--")},
+        arguments_row{"help_after_double_dash", {"--", "--help"}, "", 1, refused(2, "--help", true)},
+        arguments_row{"second_double_dash", {"--", "--"}, "", 1, refused(2, "--", true)},
+        arguments_row{"operand_after_double_dash", {"--", "cases.txt"}, "", 1, refused(2, "cases.txt", true)},
+        arguments_row{"operand_before_double_dash", {"cases.txt", "--"}, "", 1, refused(1, "cases.txt")},
+        // argv[0] is the program's name, never an argument.
+        arguments_row{"argv0_that_reads_as_help", {}, p57, 0, "", sink::file, nullptr, true, "--help"},
+        arguments_row{"argv0_that_reads_as_an_option", {}, p57, 0, "", sink::file, nullptr, true, "-x"},
         // Quoted as a bad token is: escaped, and cut to its first and last
         // 16 bytes past 32.
         arguments_row{"non_printable_bytes", {"a\x01\xff\"\\\tb"}, "", 1, refused(1, "a\\x01\\xff\\\"\\\\\\x09b")},
@@ -469,8 +483,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The answer is checked as every output is.
         arguments_row{"help_into_a_full_device", {"--help"}, "", 1, full, sink::dev_full},
         arguments_row{"version_into_a_full_device", {"--version"}, "", 1, full, sink::dev_full},
+        arguments_row{"help_whose_close_fails", {"--help"}, usage, 1, "stackgen: write error: Input/output error\n",
+            sink::file, nullptr, false, "", {"SHIM_CLOSE_EIO=1"}},
         // The arguments are looked at before anything is read.
         arguments_row{"help_with_a_directory_on_stdin", {"--help"}, usage, 0, "", sink::file, "/"},
+        arguments_row{"help_when_input_and_output_are_one_file", {"--help"}, usage, 0, "", sink::input_file},
         arguments_row{"operand_with_a_directory_on_stdin", {"cases.txt"}, "", 1, refused(1, "cases.txt"), sink::file, "/"}),
     row_name);
 // clang-format on

@@ -92,27 +92,6 @@ std::string read_for(int fd, std::size_t want, int seconds)
 
 class shim : public testing::TestWithParam<shim_row> {};
 
-bool have_shim()
-{
-    return !std::string(STACKGEN_SHIM_PATH).empty();
-}
-
-// Options that run stackgen with the shim preloaded and set by `env`.
-options shimmed(const std::vector<std::string> &env)
-{
-    options o;
-    o.env = env;
-    // qemu-user passes QEMU_SET_ENV to the emulated program only: the shim
-    // must not be preloaded into the emulator itself.
-    o.env.push_back(std::string(emulated() ? "QEMU_SET_ENV=LD_PRELOAD=" : "LD_PRELOAD=") +
-                    STACKGEN_SHIM_PATH);
-    // GCC's ASan wants its runtime first among the preloaded libraries.
-    const char *asan = std::getenv("ASAN_OPTIONS");
-    o.env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                    ":verify_asan_link_order=0");
-    return o;
-}
-
 TEST_P(shim, output_stays_exact)
 {
     if (!have_shim())

@@ -109,6 +109,26 @@ bool emulated()
     return !std::vector<std::string>(STACKGEN_EMULATOR).empty();
 }
 
+bool have_shim()
+{
+    return !std::string(STACKGEN_SHIM_PATH).empty();
+}
+
+options shimmed(const std::vector<std::string> &env)
+{
+    options o;
+    o.env = env;
+    // qemu-user passes QEMU_SET_ENV to the emulated program only: the shim
+    // must not be preloaded into the emulator itself.
+    o.env.push_back(std::string(emulated() ? "QEMU_SET_ENV=LD_PRELOAD=" : "LD_PRELOAD=") +
+                    STACKGEN_SHIM_PATH);
+    // GCC's ASan wants its runtime first among the preloaded libraries.
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    o.env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                    ":verify_asan_link_order=0");
+    return o;
+}
+
 // Measured with strace -c -f over the 300 runs of a property test: fork()
 // copied the page tables of a test process holding megabytes of fixtures
 // (0.75 ms a clone), the child closed 1,021 descriptors one call at a time,
@@ -121,7 +141,13 @@ pid_t spawn(int in, int out, int err, const options &o)
     std::vector<std::string> args;
     if (!native)
         args = STACKGEN_EMULATOR;
+    // qemu-user's -0 sets the emulated program's argv[0].
+    if (!args.empty() && !o.argv0.empty())
+        args.insert(args.end(), {"-0", o.argv0});
     args.emplace_back(native ? STACKGEN_NATIVE_PATH : STACKGEN_PATH);
+    std::string file = args[0];
+    if (args.size() == 1 && !o.argv0.empty())
+        args[0] = o.argv0;
     args.insert(args.end(), o.args.begin(), o.args.end());
     std::vector<std::string> env = environment(o.env);
     std::vector<char *> argv = pointers(args);
@@ -165,7 +191,7 @@ pid_t spawn(int in, int out, int err, const options &o)
     }
     pid_t pid = -1;
     // posix_spawnp: an emulator may be named without a path.
-    int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
+    int rc = posix_spawnp(&pid, file.c_str(), &actions, &attr, argv.data(), envp.data());
     if (o.fsize_limit >= 0)
         setrlimit(RLIMIT_FSIZE, &saved);
     posix_spawnattr_destroy(&attr);
@@ -174,7 +200,7 @@ pid_t spawn(int in, int out, int err, const options &o)
         if (fd >= 0)
             close(fd);
     if (rc != 0)
-        throw std::runtime_error(std::string("cannot start ") + argv[0] + ": " + std::strerror(rc));
+        throw std::runtime_error("cannot start " + file + ": " + std::strerror(rc));
     return pid;
 }
 
@@ -311,6 +337,9 @@ result run_fd(int in, const options &o)
     case sink::file: out = memory_file("stackgen-out"); break;
     case sink::dev_full: out = open("/dev/full", O_WRONLY | O_CLOEXEC); break;
     case sink::closed: break;
+    case sink::input_file:
+        out = open(("/proc/self/fd/" + std::to_string(in)).c_str(), O_RDWR | O_CLOEXEC);
+        break;
     }
     int err = memory_file("stackgen-err");
     if (out < 0 && o.where != sink::closed)
@@ -319,7 +348,7 @@ result run_fd(int in, const options &o)
     result r;
     pid_t pid = spawn(in, out, err, o);
     wait_for(pid, o.seconds, r);
-    if (o.where == sink::file)
+    if (o.where == sink::file || o.where == sink::input_file)
         r.out = contents(out);
     r.err = contents(err);
     if (out >= 0)

@@ -32,7 +32,9 @@ struct text {
     std::string get() const { return make ? make() : literal; }
 };
 
-enum class sink { file, dev_full, closed };
+// Where standard output goes: a file of its own, /dev/full, nowhere, or
+// standard input's file, opened again (another description, at offset 0).
+enum class sink { file, dev_full, closed, input_file };
 
 struct result {
     std::string out;
@@ -50,6 +52,7 @@ struct options {
     long long fsize_limit = -1;       // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
     bool native = false;              // run the executable built for this machine
     std::vector<std::string> args{};  // its command-line arguments
+    std::string argv0{};              // its argv[0], when not its path
 };
 
 // Feeds `input` to stackgen on standard input (from an in-memory file, so no
@@ -67,6 +70,12 @@ result run_fd(int in, const options &o = {});
 // True when the executable under test runs under an emulator; tests that
 // depend on the host's own libraries (the LD_PRELOAD shim) are skipped then.
 bool emulated();
+
+// True when a shim was built for the executable under test.
+bool have_shim();
+
+// Options that run stackgen with the shim preloaded and set by `env`.
+options shimmed(const std::vector<std::string> &env);
 
 // Starts the executable under test with the given descriptors as its
 // standard streams (-1 leaves one closed) and the default disposition of
