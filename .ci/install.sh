@@ -17,10 +17,9 @@ fail() {
     exit 1
 }
 # install_into DESTDIR PREFIX [ARG...], uninstall_from DESTDIR: the commands
-# of docs/packaging.md, with DESTDIR unset when it is `-`.
-with_destdir() { if [ "$1" = - ]; then env -u DESTDIR "${@:2}"; else DESTDIR=$1 "${@:2}"; fi; }
-install_into() { with_destdir "$1" cmake --install "$build" --prefix "$2" "${@:3}" >/dev/null; }
-uninstall_from() { with_destdir "$1" cmake --build "$build" --target uninstall; }
+# of docs/packaging.md (an empty DESTDIR is none).
+install_into() { DESTDIR=$1 cmake --install "$build" --prefix "$2" "${@:3}" >/dev/null; }
+uninstall_from() { DESTDIR=$1 cmake --build "$build" --target uninstall; }
 # all_in PLACE, none_in PLACE: the four files are all there, or none is.
 all_in() { for f in "${files[@]}"; do test -f "$1/$f" || return 1; done; }
 none_in() { for f in "${files[@]}"; do test ! -e "$1/$f" || return 1; done; }
@@ -103,7 +102,7 @@ as_user=(env -u DESTDIR HOME="$G" setpriv --reuid=65534 --regid=65534 --clear-gr
 if ! "${as_user[@]}" test -w "$G"; then
     echo "skipped: uid 65534 cannot reach $G, made by mktemp -d"
 else
-    "${as_user[@]}" sh -c "cmake -S '$G/sources' -B '$G/tree' -DSTACKGEN_TESTS=OFF >/dev/null &&
+    "${as_user[@]}" sh -c "cmake -S '$G/sources' -B '$G/tree' -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null &&
         cmake --build '$G/tree' -j2 >/dev/null && cmake --install '$G/tree' --prefix '$G/home/.local' >/dev/null" ||
         fail "(g): the build or the install as uid 65534 failed"
     all_in "$G/home/.local" || fail "(g): the install as uid 65534 did not land"
@@ -113,10 +112,68 @@ else
 fi
 rm -rf "$G"
 
-echo "(h) cpack with an absolute configured directory: refused, nothing written there"
-cmake -S . -B "$S/h" -DSTACKGEN_TESTS=OFF "-DCMAKE_INSTALL_MANDIR=$S/h-man" >/dev/null
-cmake --build "$S/h" -j2 >/dev/null
-! out=$(cd "$S/h" && cpack -G TGZ 2>&1) || fail "(h): cpack succeeded"
-grep -qF "ABSOLUTE path INSTALL DESTINATION forbidden" <<<"$out" && grep -qF "$S/h-man/man1/stackgen.1.gz" <<<"$out" ||
-    fail "(h): cpack did not name the absolute path:"$'\n'"$out"
-test ! -e "$S/h-man" || fail "(h): cpack wrote onto this machine"
+echo "(h) staged, then an uninstall pointed elsewhere: refused, naming the install's DESTDIR; the same place spelled otherwise"
+mkdir -p "$S/h/P/bin"
+echo "dpkg's" >"$S/h/P/bin/stackgen"
+(cd "$S/h" && install_into stage "$S/h/P") # relative, from where it runs
+for destdir in "" "$S/h/other" "$S/h/stage/usr" stage; do
+    ! out=$(uninstall_from "$destdir" 2>&1) || fail "(h): an uninstall with DESTDIR=$destdir succeeded"
+    grep -qF "uninstall: the last install from this build tree used DESTDIR=$S/h/stage, not " <<<"$out" ||
+        fail "(h): the refusal with DESTDIR=$destdir does not name the install's:"$'\n'"$out"
+done
+grep -qx "dpkg's" "$S/h/P/bin/stackgen" && all_in "$S/h/stage$S/h/P" || fail "(h): a refused uninstall removed files"
+uninstall_from "$S/h//./stage/" >/dev/null && none_in "$S/h/stage$S/h/P" || fail "(h): the uninstall with DESTDIR=$S/h//./stage/"
+install_into "" "$S/h/plain"
+! uninstall_from "$S/h/plain" >/dev/null 2>&1 && all_in "$S/h/plain" || fail "(h): after a plain install, an uninstall with a DESTDIR"
+uninstall_from "" >/dev/null && none_in "$S/h/plain" || fail "(h): the uninstall of a plain install"
+
+echo "(i) --prefix / under umask 077, stripped: only under DESTDIR, directories 0755, .comment dropped"
+mkdir "$S/i"
+(cd "$S/i" && umask 077 && install_into "$S/i/d" / --strip)
+all_in "$S/i/d" && [ "$(ls -A "$S/i")" = d ] || fail "(i): the files are not under DESTDIR alone: $(ls -A "$S/i")"
+[ -z "$(find "$S/i/d" -type d ! -perm 755)" ] || fail "(i): directories not 0755: $(find "$S/i/d" -type d ! -perm 755)"
+! objdump -h "$S/i/d/bin/stackgen" | grep -qF .comment || fail "(i): the stripped program kept .comment"
+
+echo "(j) a ~ the shell did not expand, in the prefix or DESTDIR: refused with a hint, nothing written"
+mkdir "$S/j"
+cp "$build/install_manifest.txt" "$S/manifest"
+for row in "CMAKE_INSTALL_PREFIX|||--prefix=~/.local" "DESTDIR|~/stage|/usr|"; do
+    IFS='|' read -r name destdir prefix arg <<<"$row"
+    ! out=$(cd "$S/j" && DESTDIR=$destdir cmake --install "$build" ${prefix:+--prefix "$prefix"} $arg 2>&1) ||
+        fail "(j): the install with a ~ in $name succeeded"
+    grep -qF " $name is \"~/" <<<"$out" && grep -qF 'write $HOME, as in --prefix "$HOME/.local", or put the ~ after a space, as in --prefix ~/.local' <<<"$out" ||
+        fail "(j): the refusal does not name $name with the hint:"$'\n'"$out"
+done
+[ -z "$(ls -A "$S/j")" ] && cmp -s "$S/manifest" "$build/install_manifest.txt" || fail "(j): a refused install wrote"
+
+echo "(k) cpack in build/package with CMAKE_INSTALL_MODE set: copies in both packages"
+version=$(dpkg-parsechangelog -l NEWS -S Version)
+for mode in REL_SYMLINK ABS_SYMLINK; do
+    (cd "$build" && CMAKE_INSTALL_MODE=$mode cpack -G "DEB;TGZ" >/dev/null) || fail "(k): cpack with $mode failed"
+    for listing in "$(dpkg-deb -c "$build"/stackgen_"${version}"_*.deb)" "$(tar -tvzf "$build/stackgen-$version-Linux.tar.gz")"; do
+        [ "$(grep -c '^-' <<<"$listing")" = 4 ] && ! grep -q '^l' <<<"$listing" ||
+            fail "(k): with $mode a package holds links or lacks a file:"$'\n'"$listing"
+    done
+done
+
+echo "(l) cpack with each kind of configured directory: this build's package, or a refusal and nothing written"
+cmake -S . -B "$S/l" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
+cmake --build "$S/l" -j2 >/dev/null
+for row in "BINDIR||usr/bin/stackgen" "DOCDIR|share/doc/stackgen/|usr/share/doc/stackgen/copyright" \
+    "MANDIR|$S/l-man|CMAKE_INSTALL_MANDIR is \"$S/l-man\", which names no place under /usr" \
+    "DOCDIR|../../../../../../../../../$S/l-escaped|CMAKE_INSTALL_DOCDIR is \"../" \
+    'DOCDIR|${CMAKE_INSTALL_PREFIX}/share/doc/stackgen|CMAKE_INSTALL_DOCDIR is "${CMAKE_INSTALL_PREFIX}/share/doc/stackgen"'; do
+    IFS='|' read -r dir value want <<<"$row"
+    cmake -S . -B "$S/l" -DSTACKGEN_WERROR=ON -U 'CMAKE_INSTALL_*DIR' "-DCMAKE_INSTALL_$dir=$value" >/dev/null
+    rm -f "$S/l"/stackgen*.deb "$S/l"/stackgen*.tar.gz
+    if [[ $want = usr/* ]]; then
+        (cd "$S/l" && cpack -G "DEB;TGZ" >/dev/null) || fail "(l): cpack with CMAKE_INSTALL_$dir=$value failed"
+        dpkg-deb -c "$S/l"/stackgen_*.deb | grep -q "^-.* \./$want$" && tar -tzf "$S/l"/stackgen-*.tar.gz | grep -qx "stackgen-$version-Linux/$want" ||
+            fail "(l): with CMAKE_INSTALL_$dir=$value a package lacks $want"
+    else
+        ! out=$(cd "$S/l" && cpack -G "DEB;TGZ" 2>&1) || fail "(l): cpack with CMAKE_INSTALL_$dir=$value succeeded"
+        grep -qF -- "$want" <<<"$out" && [ "$(grep -c "^   " <<<"$out")" = 1 ] || fail "(l): cpack with CMAKE_INSTALL_$dir=$value did not say in one line: $want"$'\n'"$out"
+        [ -z "$(ls "$S/l" | grep -E '[.](deb|tar[.]gz)$')" ] || fail "(l): cpack with CMAKE_INSTALL_$dir=$value left a package"
+    fi
+done
+test ! -e "$S/l-man" && test ! -e "$S/l-escaped" && test ! -e "/$S/l-escaped" || fail "(l): cpack wrote outside the build tree"

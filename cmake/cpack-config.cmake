@@ -9,6 +9,9 @@ if(CPACK_SOURCE_INSTALLED_DIRECTORIES)
                       "-o stackgen-${CPACK_PACKAGE_VERSION}.tar.gz HEAD")
 endif()
 
+# The staging install would take CMAKE_INSTALL_MODE from the environment and
+# pack links into the build tree: a package holds copies.
+unset(ENV{CMAKE_INSTALL_MODE})
 # Without SOURCE_DATE_EPOCH, the packages take their timestamps from the
 # date of this version's entry in NEWS.
 if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
@@ -45,7 +48,19 @@ function(stackgen_check tool version_pattern name debian_package)
   set(stackgen_missing "the ${CPACK_GENERATOR} package needs ${name} (Debian package ${debian_package}), ${problem}"
       PARENT_SCOPE)
 endfunction()
+# A package holds each file at its configured place under the packaging
+# prefix, so a configured directory must name one there: relative, without
+# a .. part or anything the install would expand.  This too is checked
+# before anything is staged or written.
 set(stackgen_missing "")
+set(stackgen_advice "install it and configure again")
+foreach(dir BINDIR MANDIR DOCDIR)
+  if(NOT stackgen_missing AND CPACK_STACKGEN_${dir} MATCHES "^[/~]|(^|/)[.][.](/|$)|[$]")
+    string(CONCAT stackgen_missing "CMAKE_INSTALL_${dir} is \"${CPACK_STACKGEN_${dir}}\", which names no place "
+                  "under ${CPACK_PACKAGING_INSTALL_PREFIX} in the ${CPACK_GENERATOR} package")
+    set(stackgen_advice "configure it relative to ${CPACK_PACKAGING_INSTALL_PREFIX}, without a .. part or a $")
+  endif()
+endforeach()
 if(CPACK_GENERATOR STREQUAL "DEB")
   stackgen_check("${CPACK_STACKGEN_STRIP_NONDETERMINISM}" "^strip-nondeterminism " strip-nondeterminism
                  strip-nondeterminism)
@@ -67,5 +82,5 @@ if(stackgen_missing)
       string(APPEND stackgen_missing " (${package} of an earlier run was removed)")
     endif()
   endforeach()
-  message(FATAL_ERROR " ${stackgen_missing}; install it and configure again")
+  message(FATAL_ERROR " ${stackgen_missing}; ${stackgen_advice}")
 endif()

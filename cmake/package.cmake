@@ -34,12 +34,16 @@ endif()
 find_program(TAR tar)
 find_program(STRIP_NONDETERMINISM strip-nondeterminism)
 set(CPACK_STACKGEN_RELEASE_EPOCH "${release_epoch}")
-set(CPACK_STACKGEN_DIR_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_STACKGEN_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+# The configured directories as written: CPackConfig.cmake would expand a $.
+string(REPLACE "$" "\\$" CPACK_STACKGEN_BINDIR "${stackgen_bindir}")
+string(REPLACE "$" "\\$" CPACK_STACKGEN_MANDIR "${CMAKE_INSTALL_MANDIR}")
+string(REPLACE "$" "\\$" CPACK_STACKGEN_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
 set(CPACK_STACKGEN_TAR "${TAR}")
 set(CPACK_STACKGEN_GZIP "${GZIP}")
 set(CPACK_STACKGEN_STRIP_NONDETERMINISM "${STRIP_NONDETERMINISM}")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-config.cmake")
-set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-staged-modes.cmake")
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-staged.cmake")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-normalise.cmake")
 
 set(CPACK_PACKAGE_NAME stackgen)
@@ -58,8 +62,8 @@ set(CPACK_PACKAGE_CONTACT "${STACKGEN_MAINTAINER}")  # the .deb's Maintainer
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # cpack's staging install records itself in install_manifest_Unspecified.txt,
 # so install_manifest.txt stays the record of the last real install; and it
-# refuses an absolute configured directory, which it would install onto this
-# machine and leave out of the package.
+# refuses an absolute destination, which it would install onto this machine
+# and leave out of the package.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 set(CPACK_ERROR_ON_ABSOLUTE_INSTALL_DESTINATION ON)
 set(CPACK_GENERATOR DEB TGZ)
