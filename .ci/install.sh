@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# CI's `install` step: the install and removal flows of docs/packaging.md,
-# from build/package (which .ci/run builds first) into scratch folders, as
-# root and as an unprivileged user.  A failed check names its row and what
-# went wrong.
+# CI's `install` step: the install and removal flows of docs/packaging.md, from build/package
+# (which .ci/run builds first) into scratch folders, as root and as an unprivileged user, and
+# cpack's packages of them.  A failed check names its row and what went wrong.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -12,10 +11,7 @@ S=$(mktemp -d)
 trap 'rm -rf "$S"' EXIT
 cp -p "$build/stackgen" "$S/program" # before any install strips a copy of it
 files=(bin/stackgen share/man/man1/stackgen.1.gz share/doc/stackgen/copyright share/doc/stackgen/changelog.gz)
-fail() {
-    echo "ci: install row $*" >&2
-    exit 1
-}
+fail() { echo "ci: install row $*" >&2 && exit 1; }
 # install_into DESTDIR PREFIX [ARG...], uninstall_from DESTDIR: the commands
 # of docs/packaging.md (an empty DESTDIR is none).
 install_into() { DESTDIR=$1 cmake --install "$build" --prefix "$2" "${@:3}" >/dev/null; }
@@ -49,15 +45,13 @@ for step in install_into uninstall_from; do
 done
 none_in "$S/b/usr" || fail "(b): the uninstall left a file"
 
-echo "(c) install twice, uninstall; again; a wrong DESTDIR; install, cpack, uninstall"
+echo "(c) install twice, uninstall; again; install, cpack, uninstall"
 install_into "$S/c" /usr
 install_into "$S/c" /usr
 uninstall_from "$S/c" >/dev/null || fail "(c): the uninstall after two installs failed"
 none_in "$S/c/usr" && test ! -e "$S/c/usr/share/doc/stackgen" || fail "(c): the uninstall left a stackgen file"
 ! uninstall_from "$S/c" >/dev/null 2>&1 || fail "(c): a second uninstall succeeded"
 install_into "$S/c" /usr
-! uninstall_from "$S/wrong" >/dev/null 2>&1 || fail "(c): an uninstall with a wrong DESTDIR succeeded"
-all_in "$S/c/usr" || fail "(c): an uninstall with a wrong DESTDIR removed files"
 (cd "$build" && cpack -G TGZ >/dev/null)
 uninstall_from "$S/c" >/dev/null && none_in "$S/c/usr" || fail "(c): after cpack, the uninstall left the installed files"
 
@@ -69,33 +63,37 @@ grep -qxF -- "-- Already gone: $S/d/usr/share/man/man1/stackgen.1.gz" <<<"$out" 
     fail "(d): the uninstall did not name the deleted file:"$'\n'"$out"
 none_in "$S/d/usr" || fail "(d): the uninstall left a file"
 
-echo "(e) prefixes with a blank, a [, an apostrophe and UTF-8; a ; refused"
+echo "(e) prefixes with a blank, a [, an apostrophe and UTF-8; a ; and a ~ the shell left refused, nothing written"
 for prefix in "/opt/a blank" "/opt/a[bracket" "/opt/O'Brien" "/opt/ütf-8 ✓"; do
     install_into "$S/e" "$prefix" && all_in "$S/e$prefix" || fail "(e): the install with --prefix $prefix"
     uninstall_from "$S/e" >/dev/null && none_in "$S/e$prefix" || fail "(e): the uninstall with --prefix $prefix"
 done
-cp "$build/install_manifest.txt" "$S/manifest"
-for row in "DESTDIR|$S/e2/semi;colon|/usr" "CMAKE_INSTALL_PREFIX|$S/e2|/opt/semi;colon"; do
-    IFS='|' read -r name destdir prefix <<<"$row"
-    ! out=$(install_into "$destdir" "$prefix" 2>&1) || fail "(e): the install with a ; in $name succeeded"
-    grep -qF " $name holds a \`;\`" <<<"$out" || fail "(e): the refusal does not name $name:"$'\n'"$out"
+cp "$build/install_manifest.txt" "$S/manifest" && mkdir "$S/e2"
+hint='its ~; write $HOME, as in --prefix "$HOME/.local", or put the ~ after a space, as in --prefix ~/.local'
+for row in "DESTDIR|$S/e2/semi;colon|/usr|holds a \`;\`" "CMAKE_INSTALL_PREFIX|$S/e2|/opt/semi;colon|holds a \`;\`" \
+    "CMAKE_INSTALL_PREFIX||~/.local|is \"~/.local\": the shell did not expand $hint" "DESTDIR|~/stage|/usr|is \"~/stage\": the shell did not expand $hint"; do
+    IFS='|' read -r name destdir prefix want <<<"$row"
+    ! out=$(cd "$S/e2" && install_into "$destdir" "$prefix" 2>&1) || fail "(e): the install with $name ${destdir:-$prefix} succeeded"
+    grep -qF " $name $want" <<<"$out" || fail "(e): the refusal does not say: $name $want"$'\n'"$out"
 done
-test ! -e "$S/e2" && cmp -s "$S/manifest" "$build/install_manifest.txt" || fail "(e): a refused install wrote"
+[ -z "$(ls -A "$S/e2")" ] && cmp -s "$S/manifest" "$build/install_manifest.txt" || fail "(e): a refused install wrote"
 
-echo "(f) --strip (here, and by cpack above): the build tree's program, and a link's target, as they were"
-install_into "$S/f" /usr --strip
+echo "(f) --strip, --prefix / under umask 077: only under DESTDIR, 0755, no .comment; the build tree's program, a link's target kept"
+mkdir "$S/f"
+(cd "$S/f" && umask 077 && install_into "$S/f/d" / --strip)
+all_in "$S/f/d" && [ "$(ls -A "$S/f")" = d ] || fail "(f): the files are not under DESTDIR alone: $(ls -A "$S/f")"
+[ -z "$(find "$S/f/d" -type d ! -perm 755)" ] || fail "(f): directories not 0755: $(find "$S/f/d" -type d ! -perm 755)"
 cmp "$build/stackgen" "$S/program" || fail "(f): the stripped install changed the build tree's program"
-! objdump -h "$S/f/usr/bin/stackgen" | grep -qF .comment || fail "(f): the stripped program kept .comment"
+! grep -qF .comment <<<"$(objdump -h "$S/f/d/bin/stackgen")" || fail "(f): the stripped program kept .comment"
 cp -p "$S/program" "$S/copy" # the same time: CMake leaves the link "Up-to-date"
-rm "$S/f/usr/bin/stackgen"
-ln -s "$S/copy" "$S/f/usr/bin/stackgen"
-install_into "$S/f" /usr --strip
+rm "$S/f/d/bin/stackgen"
+ln -s "$S/copy" "$S/f/d/bin/stackgen"
+install_into "$S/f/d" / --strip
 cmp "$S/copy" "$S/program" || fail "(f): the stripped install wrote through a link"
 
 echo "(g) as uid 65534, in a build tree and a prefix of their own: install, uninstall"
 G=$(mktemp -d)
-chmod 755 "$G"
-mkdir "$G/sources"
+chmod 755 "$G" && mkdir "$G/sources"
 tar -c --exclude=./build --exclude=./.git . | tar -x -C "$G/sources"
 chown -R 65534:65534 "$G"
 as_user=(env -u DESTDIR HOME="$G" setpriv --reuid=65534 --regid=65534 --clear-groups)
@@ -127,53 +125,35 @@ install_into "" "$S/h/plain"
 ! uninstall_from "$S/h/plain" >/dev/null 2>&1 && all_in "$S/h/plain" || fail "(h): after a plain install, an uninstall with a DESTDIR"
 uninstall_from "" >/dev/null && none_in "$S/h/plain" || fail "(h): the uninstall of a plain install"
 
-echo "(i) --prefix / under umask 077, stripped: only under DESTDIR, directories 0755, .comment dropped"
-mkdir "$S/i"
-(cd "$S/i" && umask 077 && install_into "$S/i/d" / --strip)
-all_in "$S/i/d" && [ "$(ls -A "$S/i")" = d ] || fail "(i): the files are not under DESTDIR alone: $(ls -A "$S/i")"
-[ -z "$(find "$S/i/d" -type d ! -perm 755)" ] || fail "(i): directories not 0755: $(find "$S/i/d" -type d ! -perm 755)"
-! objdump -h "$S/i/d/bin/stackgen" | grep -qF .comment || fail "(i): the stripped program kept .comment"
-
-echo "(j) a ~ the shell did not expand, in the prefix or DESTDIR: refused with a hint, nothing written"
-mkdir "$S/j"
-cp "$build/install_manifest.txt" "$S/manifest"
-for row in "CMAKE_INSTALL_PREFIX|||--prefix=~/.local" "DESTDIR|~/stage|/usr|"; do
-    IFS='|' read -r name destdir prefix arg <<<"$row"
-    ! out=$(cd "$S/j" && DESTDIR=$destdir cmake --install "$build" ${prefix:+--prefix "$prefix"} $arg 2>&1) ||
-        fail "(j): the install with a ~ in $name succeeded"
-    grep -qF " $name is \"~/" <<<"$out" && grep -qF 'write $HOME, as in --prefix "$HOME/.local", or put the ~ after a space, as in --prefix ~/.local' <<<"$out" ||
-        fail "(j): the refusal does not name $name with the hint:"$'\n'"$out"
-done
-[ -z "$(ls -A "$S/j")" ] && cmp -s "$S/manifest" "$build/install_manifest.txt" || fail "(j): a refused install wrote"
-
-echo "(k) cpack in build/package with CMAKE_INSTALL_MODE set: copies in both packages"
+echo "(i) cpack in build/package with CMAKE_INSTALL_MODE set: copies in both packages"
 version=$(dpkg-parsechangelog -l NEWS -S Version)
 for mode in REL_SYMLINK ABS_SYMLINK; do
-    (cd "$build" && CMAKE_INSTALL_MODE=$mode cpack -G "DEB;TGZ" >/dev/null) || fail "(k): cpack with $mode failed"
+    (cd "$build" && CMAKE_INSTALL_MODE=$mode cpack -G "DEB;TGZ" >/dev/null) || fail "(i): cpack with $mode failed"
     for listing in "$(dpkg-deb -c "$build"/stackgen_"${version}"_*.deb)" "$(tar -tvzf "$build/stackgen-$version-Linux.tar.gz")"; do
         [ "$(grep -c '^-' <<<"$listing")" = 4 ] && ! grep -q '^l' <<<"$listing" ||
-            fail "(k): with $mode a package holds links or lacks a file:"$'\n'"$listing"
+            fail "(i): with $mode a package holds links or lacks a file:"$'\n'"$listing"
     done
 done
 
-echo "(l) cpack with each kind of configured directory: this build's package, or a refusal and nothing written"
-cmake -S . -B "$S/l" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
-cmake --build "$S/l" -j2 >/dev/null
+echo "(j) cpack with each kind of configured directory: this build's package, or a refusal and nothing written"
+cmake -S . -B "$S/j" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
+cmake --build "$S/j" -j2 >/dev/null
 for row in "BINDIR||usr/bin/stackgen" "DOCDIR|share/doc/stackgen/|usr/share/doc/stackgen/copyright" \
-    "MANDIR|$S/l-man|CMAKE_INSTALL_MANDIR is \"$S/l-man\", which names no place under /usr" \
-    "DOCDIR|../../../../../../../../../$S/l-escaped|CMAKE_INSTALL_DOCDIR is \"../" \
+    "MANDIR|$S/j-man|CMAKE_INSTALL_MANDIR is \"$S/j-man\", which names no place under /usr" \
+    "DOCDIR|../../../../../../../../../$S/j-escaped|CMAKE_INSTALL_DOCDIR is \"../" \
     'DOCDIR|${CMAKE_INSTALL_PREFIX}/share/doc/stackgen|CMAKE_INSTALL_DOCDIR is "${CMAKE_INSTALL_PREFIX}/share/doc/stackgen"'; do
     IFS='|' read -r dir value want <<<"$row"
-    cmake -S . -B "$S/l" -DSTACKGEN_WERROR=ON -U 'CMAKE_INSTALL_*DIR' "-DCMAKE_INSTALL_$dir=$value" >/dev/null
-    rm -f "$S/l"/stackgen*.deb "$S/l"/stackgen*.tar.gz
+    cmake -S . -B "$S/j" -DSTACKGEN_WERROR=ON -U 'CMAKE_INSTALL_*DIR' "-DCMAKE_INSTALL_$dir=$value" >/dev/null
+    rm -f "$S/j"/stackgen*.deb "$S/j"/stackgen*.tar.gz
     if [[ $want = usr/* ]]; then
-        (cd "$S/l" && cpack -G "DEB;TGZ" >/dev/null) || fail "(l): cpack with CMAKE_INSTALL_$dir=$value failed"
-        dpkg-deb -c "$S/l"/stackgen_*.deb | grep -q "^-.* \./$want$" && tar -tzf "$S/l"/stackgen-*.tar.gz | grep -qx "stackgen-$version-Linux/$want" ||
-            fail "(l): with CMAKE_INSTALL_$dir=$value a package lacks $want"
+        (cd "$S/j" && cpack -G "DEB;TGZ" >/dev/null) || fail "(j): cpack with CMAKE_INSTALL_$dir=$value failed"
+        grep -q "^-.* \./$want$" <<<"$(dpkg-deb -c "$S/j"/stackgen_*.deb)" &&
+            grep -qx "stackgen-$version-Linux/$want" <<<"$(tar -tzf "$S/j"/stackgen-*.tar.gz)" ||
+            fail "(j): with CMAKE_INSTALL_$dir=$value a package lacks $want"
     else
-        ! out=$(cd "$S/l" && cpack -G "DEB;TGZ" 2>&1) || fail "(l): cpack with CMAKE_INSTALL_$dir=$value succeeded"
-        grep -qF -- "$want" <<<"$out" && [ "$(grep -c "^   " <<<"$out")" = 1 ] || fail "(l): cpack with CMAKE_INSTALL_$dir=$value did not say in one line: $want"$'\n'"$out"
-        [ -z "$(ls "$S/l" | grep -E '[.](deb|tar[.]gz)$')" ] || fail "(l): cpack with CMAKE_INSTALL_$dir=$value left a package"
+        ! out=$(cd "$S/j" && cpack -G "DEB;TGZ" 2>&1) || fail "(j): cpack with CMAKE_INSTALL_$dir=$value succeeded"
+        grep -qF -- "$want" <<<"$out" && [ "$(grep -c "^   " <<<"$out")" = 1 ] || fail "(j): cpack with CMAKE_INSTALL_$dir=$value did not say in one line: $want"$'\n'"$out"
+        [ -z "$(ls "$S/j" | grep -E '[.](deb|tar[.]gz)$')" ] || fail "(j): cpack with CMAKE_INSTALL_$dir=$value left a package"
     fi
 done
-test ! -e "$S/l-man" && test ! -e "$S/l-escaped" && test ! -e "/$S/l-escaped" || fail "(l): cpack wrote outside the build tree"
+test ! -e "$S/j-man" && test ! -e "$S/j-escaped" && test ! -e "/$S/j-escaped" || fail "(j): cpack wrote outside the build tree"

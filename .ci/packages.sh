@@ -1,31 +1,29 @@
 #!/usr/bin/env bash
-# CI's `packages` step: the packagers' build of both packages, as
-# docs/packaging.md gives it ($build_packages, from .ci/run), checked for
-# contents, agreeing versions, the same bytes from another builder, lintian,
-# the documented lines that install and remove them, and cpack's failures.
+# CI's `packages` step: the packagers' build of both packages as docs/packaging.md gives it
+# ($build_packages, from .ci/run), checked for contents, agreeing versions, the same bytes from
+# another builder, lintian, the documented lines that install and remove them, cpack's failures.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 : "${build_packages:?set by .ci/run}"
+fail() { echo "ci: $*" >&2 && exit 1; }
 
 # doc_line PATTERN WHAT [FILE]: the one command line of FILE
 # (docs/packaging.md) that matches PATTERN; more or fewer fail, naming WHAT.
 doc_line() {
     local line file=${3:-docs/packaging.md}
     line=$(grep -E "$1" "$file")
-    [ "$(wc -l <<<"$line")" = 1 ] || { echo "ci: $file has no single $2" >&2; return 1; }
+    [ "$(wc -l <<<"$line")" = 1 ] || fail "$file has no single $2"
     echo "$line"
 }
 
-# The documented lines take this build's packages, with an older version's
-# beside them in build/package: README's and docs/packaging.md's dpkg -i
-# line names this version's .deb, and the tar line of docs/packaging.md,
-# run as it stands but for a scratch root in place of /, where usr/bin,
-# usr/share/doc and usr/share/man/man1 are there already (usr/share 0700)
-# and usr/share/man is a link to another directory, puts this version's
-# files under usr, owned by root; the link stays a link, the directory keeps
-# its mode, and the stackgen installed works.  Then the document's line that
-# removes them leaves the root as it was.
+# The documented lines take this build's packages, with an older version's beside them in
+# build/package: README's and docs/packaging.md's dpkg -i line names this version's .deb, and
+# the tar line, run as it stands but for a scratch root in place of /, where usr/bin,
+# usr/share/doc and usr/share/man/man1 are there (usr/share 0700) and usr/share/man is a link
+# to another directory, puts this version's files under usr, owned by root; the link stays a
+# link, the directory keeps its mode, and the stackgen installed works.  Then the document's
+# line that removes them leaves the root as it was.
 documented_lines() {
     local line root doc old=build/package/old want=$version
     rm -rf "$old" && dpkg-deb -R "build/package/$deb" "$old"
@@ -37,7 +35,7 @@ documented_lines() {
         eval "$line"
         line=$(doc_line '^    dpkg -i ' "dpkg -i line" "$doc")
         [ "$(eval "${line/dpkg -i/dpkg-deb -f} Version")" = "$want" ] ||
-            { echo "ci: $doc: its dpkg -i line does not install $want alone:$line" >&2; return 1; }
+            fail "$doc: its dpkg -i line does not install $want alone:$line"
     done
     line=$(doc_line '^    tar .* -C / ' "tar line with -C /")
     root=$(mktemp -d)
@@ -57,52 +55,42 @@ documented_lines() {
     echo "removed by:$line"
     (eval "$line")
     [ "$(cd "$root" && find . | LC_ALL=C sort | tr '\n' ' ')" = ". ./elsewhere ./elsewhere/man ./elsewhere/man/man1 ./usr ./usr/bin ./usr/share ./usr/share/doc ./usr/share/man " ] ||
-        { echo "ci: the removal line did not leave what was there before the tar line" >&2; return 1; }
+        fail "the removal line did not leave what was there before the tar line"
     rm -rf "$root" "$old" build/package/stackgen_1.0_*.deb build/package/stackgen-1.0-Linux.tar.gz
 }
 
-# cpack with the .deb's normalising tool missing, then with one that fails,
-# then with a tar that is not GNU tar: each time it exits non-zero and says
-# why, and the package it failed on is not in build/package, neither made
-# now nor left from an earlier run (a stand-in of that name is put there
-# first); the .deb made before the .tar.gz failed is this run's.  The tools
-# found by configure are restored after.
+# cpack with the .deb's normalising tool missing, then with one that fails, then with a tar that
+# is not GNU tar: each time it exits non-zero and says why, and the package it failed on is not in
+# build/package, neither made now nor left from an earlier run (a stand-in of that name is put
+# there first); the .deb made before the .tar.gz failed is this run's.  The tools are restored after.
 failed_cpack_leaves_no_package() {
     local fake out tool want
     fake=$(mktemp -d)/strip-nondeterminism
-    printf '#!/bin/sh\n[ "$1" != --version ] || exec echo "strip-nondeterminism version 0"\nexit 3\n' > "$fake"
-    chmod +x "$fake"
+    printf '#!/bin/sh\n[ "$1" != --version ] || exec echo "strip-nondeterminism version 0"\nexit 3\n' > "$fake" && chmod +x "$fake"
     for tool in "STRIP_NONDETERMINISM=/nonexistent/strip-nondeterminism" "STRIP_NONDETERMINISM=$fake" TAR=/bin/true; do
         cmake --preset package -DSTACKGEN_WERROR=ON -USTRIP_NONDETERMINISM -UTAR "-D$tool" >/dev/null
         echo "an earlier run's" | tee "build/package/$deb" > "build/package/$tgz"
-        if out=$(cd build/package && cpack -G "DEB;TGZ" 2>&1); then
-            echo "ci: cpack succeeded with $tool" >&2
-            return 1
-        fi
+        ! out=$(cd build/package && cpack -G "DEB;TGZ" 2>&1) || fail "cpack succeeded with $tool"
         case $tool in
         TAR=*) want="needs GNU tar (Debian package tar), but /bin/true is not GNU tar ($tgz of an earlier run was removed)" ;;
         *=/nonexistent/*) want="needs strip-nondeterminism (Debian package strip-nondeterminism), but /nonexistent" ;;
         *) want="$deb: cannot normalise (3), so it was removed, with any of an earlier run" ;;
         esac
-        grep -F -- "$want" <<<"$out" || { echo "ci: cpack with $tool did not say: $want"$'\n'"$out" >&2; return 1; }
+        grep -F -- "$want" <<<"$out" || fail "cpack with $tool did not say: $want"$'\n'"$out"
         if [ "$tool" = TAR=/bin/true ]; then
             test ! -e "build/package/$tgz" && dpkg-deb -I "build/package/$deb" >/dev/null ||
-                { echo "ci: cpack with $tool left the earlier .tar.gz, or no new .deb" >&2; return 1; }
-        elif [ -e "build/package/$deb" ]; then
-            echo "ci: cpack with $tool left a .deb" >&2
-            return 1
+                fail "cpack with $tool left the earlier .tar.gz, or no new .deb"
+        else
+            test ! -e "build/package/$deb" || fail "cpack with $tool left a .deb"
         fi
     done
     rm -rf "$(dirname "$fake")" "build/package/$deb" "build/package/$tgz"
     cmake --preset package -DSTACKGEN_WERROR=ON -USTRIP_NONDETERMINISM -UTAR >/dev/null
 }
 
-
 version=$(sed -n 's/^project(stackgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-grep -q "^\.TH STACKGEN 1 .* \"stackgen $version\"" docs/stackgen.1 ||
-    { echo "ci: man page is not for $version" >&2; exit 1; }
-[ "$(dpkg-parsechangelog -l NEWS -S Version)" = "$version" ] ||
-    { echo "ci: NEWS does not begin with $version" >&2; exit 1; }
+grep -q "^\.TH STACKGEN 1 .* \"stackgen $version\"" docs/stackgen.1 || fail "man page is not for $version"
+[ "$(dpkg-parsechangelog -l NEWS -S Version)" = "$version" ] || fail "NEWS does not begin with $version"
 arch=$(dpkg --print-architecture)
 deb=stackgen_${version}_$arch.deb
 tgz=stackgen-$version-Linux.tar.gz
@@ -125,7 +113,7 @@ echo "reproducible: $(sha256sum "build/package/$deb" "build/package/$tgz" | awk 
 # An explicit SOURCE_DATE_EPOCH still wins over the date in NEWS.
 (cd "$other/build/package" && SOURCE_DATE_EPOCH=86400 cpack -G TGZ >/dev/null)
 [ "$(TZ=UTC tar tvzf "$other/build/package/$tgz" | awk '{print $4}' | sort -u)" = 1970-01-02 ] ||
-    { echo "ci: an entry of the .tar.gz does not take its date from SOURCE_DATE_EPOCH" >&2; exit 1; }
+    fail "an entry of the .tar.gz does not take its date from SOURCE_DATE_EPOCH"
 rm -rf "$work"
 # Owned by root, sorted by name, modes normalised, whoever built it.
 tar -tvzf "build/package/$tgz" --numeric-owner
@@ -141,6 +129,8 @@ rm -rf build/deb-root && dpkg-deb -x "build/package/$deb" build/deb-root
 build/deb-root/usr/bin/stackgen < examples/pairs.txt | cmp - <(build/package/stackgen < examples/pairs.txt)
 zcat build/deb-root/usr/share/man/man1/stackgen.1.gz | cmp - docs/stackgen.1
 zcat build/deb-root/usr/share/doc/stackgen/changelog.gz | cmp - NEWS
+[ "$(build/deb-root/usr/bin/stackgen --version | sed -n 2p)" = "$(grep -m1 '^Copyright (c) ' LICENSE)" ] ||
+    fail "stackgen --version does not give the copyright line of LICENSE"
 [ "$(tar tzf "build/package/$tgz" | grep -v '/$' | sort)" = "$(sed "s|^\./|stackgen-$version-Linux/|" <<<"$listing")" ]
 documented_lines
 # lintian must report no error, warning or pedantic tag; informational
@@ -149,10 +139,7 @@ lintian --display-info --pedantic --fail-on error,warning,pedantic "build/packag
     2> >(grep -v "root privileges" >&2)
 # cpack's source package is refused in favour of git archive, whose
 # bytes do not depend on who makes it or where.
-if (cd build/package && cpack --config CPackSourceConfig.cmake >/dev/null 2>&1); then
-    echo "ci: cpack made a source package" >&2
-    exit 1
-fi
+! (cd build/package && cpack --config CPackSourceConfig.cmake >/dev/null 2>&1) || fail "cpack made a source package"
 git archive --format=tar.gz --prefix="stackgen-$version/" -o build/release.tar.gz HEAD
 (umask 077 && git archive --format=tar.gz --prefix="stackgen-$version/" HEAD) |
     cmp - build/release.tar.gz
