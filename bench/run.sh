@@ -5,7 +5,7 @@
 # of one invocation are judged: each compared pair of commands is timed
 # interleaved (A, B, A, B, ...), so that a shared machine's drift hits both
 # alike, and a target is judged on the ratios of all the pairs, not on one
-# median (HACKING.md, "The benchmark", says why).
+# median (bench/README.md says why).
 # Usage: bash bench/run.sh [PAIRS]  (default 31, at least 6)
 # Exit status, and what prints it:
 #   0   every target met.
@@ -262,7 +262,7 @@ for w in random-200k empty-2m; do
     if [ "$w" = random-200k ]; then
         # A tenth of a core of other load moved this ratio: it keeps the
         # CPUs from idling, which speeds up the no-work writer's pipe, all
-        # wake-ups, more than stackgen's (HACKING.md, "The benchmark").
+        # wake-ups, more than stackgen's (bench/README.md, "Why the verdict holds").
         judged "$others_pipe" 0.05 "$floor" "<=" 1.4 0 1 "${pipe[@]}"
     fi
     line "stackgen > /dev/null" "$t_null" "$mb_out"
