@@ -1,6 +1,6 @@
 # The `uninstall` target, run in the build directory: removes each path of CMake's record of the
 # last install ($1) under the DESTDIR it used ($2), then the folder that held copyright if it is
-# empty and named stackgen.  In sh: a CMake list cannot hold a path with a `[`.
+# empty and named stackgen.  In sh: a CMake list cannot hold a path with an unmatched `[`.
 [ -f "$1" ] && [ -f "$2" ] || { echo "uninstall: no install from this build tree is recorded" >&2; exit 1; }
 used=$(cat -- "$2") given=${DESTDIR:+$(realpath -m -- "$DESTDIR")} removed=0 failed=0 docdir=
 [ "$given" = "$used" ] || { echo "uninstall: the last install from this build tree used ${used:+DESTDIR=}${used:-no DESTDIR}, not ${DESTDIR:+DESTDIR=}${given:-none}: nothing was removed" >&2; exit 1; }
