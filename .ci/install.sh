@@ -1,159 +1,311 @@
 #!/usr/bin/env bash
 # CI's `install` step: the install and removal flows of docs/packaging.md, from build/package
 # (which .ci/run builds first) into scratch folders, as root and as an unprivileged user, and
-# cpack's packages of them.  A failed check names its row and what went wrong.
-set -euo pipefail
+# cpack's packages of them.  Each row is a few checks, one a line; any failure, a check's or a
+# command's, names its row and what went wrong.
+set -eEuo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 
 build=$PWD/build/package
 S=$(mktemp -d)
 trap 'rm -rf "$S"' EXIT
+trap 'echo "ci: install row ($row): line $LINENO failed: $BASH_COMMAND" >&2' ERR
+export HOME=$S/home # CMake expands a DESTDIR's leading ~/ from it
 cp -p "$build/stackgen" "$S/program" # before any install strips a copy of it
+version=$(dpkg-parsechangelog -l NEWS -S Version)
 files=(bin/stackgen share/man/man1/stackgen.1.gz share/doc/stackgen/copyright share/doc/stackgen/changelog.gz)
-fail() { echo "ci: install row $*" >&2 && exit 1; }
-# install_into DESTDIR PREFIX [ARG...], uninstall_from DESTDIR: the commands
-# of docs/packaging.md (an empty DESTDIR is none).
-install_into() { DESTDIR=$1 cmake --install "$build" --prefix "$2" "${@:3}" >/dev/null; }
-uninstall_from() { DESTDIR=$1 cmake --build "$build" --target uninstall; }
-# all_in PLACE, none_in PLACE: the four files are all there, or none is.
-all_in() { for f in "${files[@]}"; do test -f "$1/$f" || return 1; done; }
-none_in() { for f in "${files[@]}"; do test ! -e "$1/$f" || return 1; done; }
+row=""
+row() { row=$1 && echo "($1) $2"; }
+fail() { echo "ci: install row ($row): $*" >&2 && exit 1; }
 
-echo "(a) a staged install into a new DESTDIR under umask 077 makes its directories 0755, or as asked"
+# install_into DESTDIR PREFIX [ARG...], uninstall_from DESTDIR: the commands of docs/packaging.md
+# (an empty DESTDIR is none); an install that does not end in two minutes fails.
+install_into() { DESTDIR=$1 timeout 120 cmake --install "$build" --prefix "$2" "${@:3}" >/dev/null; }
+uninstall_from() { DESTDIR=$1 cmake --build "$build" --target uninstall; }
+# all_in PLACE, none_in PLACE: the four files are all there, as the kernel resolves PLACE, or none.
+all_in() { for f in "${files[@]}"; do test -f "$1/$f" || fail "no $1/$f"; done; }
+none_in() { for f in "${files[@]}"; do test ! -e "$1/$f" || fail "$1/$f is left"; done; }
+# modes_are MODE TOP: every directory in TOP, and TOP, has MODE.
+modes_are() {
+    local other
+    other=$(find "$1" -type d ! -perm "$2")
+    [ -z "$other" ] || fail "directories not $2: $other"
+}
+# refused WANT COMMAND...: COMMAND fails and says WANT on one line of its own, alone of its output's
+# indented lines (how a CMake refusal prints).
+refused() {
+    local out
+    ! out=$("${@:2}" 2>&1) || fail "succeeded: ${*:2}"
+    grep -qF -- "$1" <<<"$out" || fail "$2 did not say: $1"$'\n'"$out"
+    [ "$(grep -c '^   ' <<<"$out")" -le 1 ] || fail "$2 said more than one line:"$'\n'"$out"
+}
+# no_comment PROGRAM: a stripped program has lost .comment too.
+no_comment() { ! grep -qF .comment <<<"$(objdump -h "$1")" || fail "$1 kept .comment"; }
+# packed_in DIR WANT: both of DIR's packages hold usr/WANT.
+packed_in() {
+    grep -q "^-.* \./usr/$2$" <<<"$(dpkg-deb -c "$1"/stackgen_*.deb)" || fail "the .deb lacks usr/$2"
+    grep -qx "stackgen-$version-Linux/usr/$2" <<<"$(tar -tzf "$1"/stackgen-*.tar.gz)" || fail "the .tar.gz lacks usr/$2"
+}
+# no_package DIR: cpack left no package in DIR.
+no_package() { [ -z "$(find "$1" -maxdepth 1 \( -name '*.deb' -o -name '*.tar.gz' \))" ] || fail "a package is left in $1"; }
+
+row a "a staged install into a new DESTDIR under umask 077 makes its directories 0755, or as asked"
 for destdir in "$S/a/new" a-relative/new; do
     (cd "$S" && umask 077 && install_into "$destdir" /usr)
     root=$S/${destdir#"$S"/} # a relative one from where the install ran
-    top=${root%/new}
-    all_in "$root/usr" || fail "(a): DESTDIR=$destdir: the four files are not there"
-    [ -z "$(find "$top" -type d ! -perm 755)" ] ||
-        fail "(a): DESTDIR=$destdir: directories not 0755: $(find "$top" -type d ! -perm 755)"
+    all_in "$root/usr"
+    modes_are "${root%/new}" 755
 done
 (umask 077 && install_into "$S/a/asked" /usr --default-directory-permissions u=rwx)
-all_in "$S/a/asked/usr" && [ -z "$(find "$S/a/asked" -type d ! -perm 700)" ] ||
-    fail "(a): with --default-directory-permissions u=rwx, directories not 0700: $(find "$S/a/asked" -type d ! -perm 700)"
+all_in "$S/a/asked/usr"
+modes_are "$S/a/asked" 700
 
-echo "(b) a user's 0700 usr/share and their file in it: kept by the install and the uninstall"
+row b "a user's 0700 usr/share and their file in it: kept by the install and the uninstall"
 mkdir -p "$S/b/usr/share"
 echo "the user's" >"$S/b/usr/share/theirs"
 chown -R 65534:65534 "$S/b/usr/share"
 chmod 700 "$S/b/usr/share"
 for step in install_into uninstall_from; do
     "$step" "$S/b" /usr >/dev/null
-    [ "$(stat -c %a:%u "$S/b/usr/share")" = 700:65534 ] && grep -qx "the user's" "$S/b/usr/share/theirs" ||
-        fail "(b): after $step, usr/share is $(stat -c %a:%u "$S/b/usr/share") or the user's file changed"
+    [ "$(stat -c %a:%u "$S/b/usr/share")" = 700:65534 ] || fail "after $step, usr/share is $(stat -c %a:%u "$S/b/usr/share")"
+    grep -qx "the user's" "$S/b/usr/share/theirs" || fail "after $step, the user's file changed"
 done
-none_in "$S/b/usr" || fail "(b): the uninstall left a file"
+none_in "$S/b/usr"
 
-echo "(c) install twice, uninstall; again; install, cpack, uninstall"
+row c "install twice, uninstall; again; install, cpack, uninstall"
 install_into "$S/c" /usr
 install_into "$S/c" /usr
-uninstall_from "$S/c" >/dev/null || fail "(c): the uninstall after two installs failed"
-none_in "$S/c/usr" && test ! -e "$S/c/usr/share/doc/stackgen" || fail "(c): the uninstall left a stackgen file"
-! uninstall_from "$S/c" >/dev/null 2>&1 || fail "(c): a second uninstall succeeded"
+uninstall_from "$S/c" >/dev/null
+none_in "$S/c/usr"
+test ! -e "$S/c/usr/share/doc/stackgen" || fail "the uninstall left share/doc/stackgen"
+refused "uninstall: nothing to remove under $S/c: removed already" uninstall_from "$S/c"
 install_into "$S/c" /usr
 (cd "$build" && cpack -G TGZ >/dev/null)
-uninstall_from "$S/c" >/dev/null && none_in "$S/c/usr" || fail "(c): after cpack, the uninstall left the installed files"
+uninstall_from "$S/c" >/dev/null
+none_in "$S/c/usr"
 
-echo "(d) a file deleted by hand: the uninstall names it and removes the rest"
+row d "a file deleted by hand: the uninstall names it and removes the rest; a folder at a file's place: kept, and the uninstall fails"
 install_into "$S/d" /usr
 rm "$S/d/usr/share/man/man1/stackgen.1.gz"
-out=$(uninstall_from "$S/d") || fail "(d): the uninstall failed"
-grep -qxF -- "-- Already gone: $S/d/usr/share/man/man1/stackgen.1.gz" <<<"$out" ||
-    fail "(d): the uninstall did not name the deleted file:"$'\n'"$out"
-none_in "$S/d/usr" || fail "(d): the uninstall left a file"
+out=$(uninstall_from "$S/d")
+grep -qxF -- "-- Already gone: $S/d/usr/share/man/man1/stackgen.1.gz" <<<"$out" || fail "the deleted file is not named:"$'\n'"$out"
+none_in "$S/d/usr"
+install_into "$S/d" /usr
+rm "$S/d/usr/share/doc/stackgen/copyright"
+mkdir "$S/d/usr/share/doc/stackgen/copyright"
+touch "$S/d/usr/share/doc/stackgen/copyright/theirs"
+refused "uninstall: cannot remove $S/d/usr/share/doc/stackgen/copyright" uninstall_from "$S/d"
+test -f "$S/d/usr/share/doc/stackgen/copyright/theirs" || fail "the uninstall removed a folder at a file's place"
+test ! -e "$S/d/usr/bin/stackgen" || fail "the uninstall stopped at the folder"
 
-echo "(e) prefixes with a blank, a [, an apostrophe and UTF-8; a ; and a ~ the shell left refused, nothing written"
-for prefix in "/opt/a blank" "/opt/a[bracket" "/opt/O'Brien" "/opt/ütf-8 ✓"; do
-    install_into "$S/e" "$prefix" && all_in "$S/e$prefix" || fail "(e): the install with --prefix $prefix"
-    uninstall_from "$S/e" >/dev/null && none_in "$S/e$prefix" || fail "(e): the uninstall with --prefix $prefix"
+row e "prefixes with a blank, a [, a \", an apostrophe and UTF-8; a ; and each ~ the shell left refused, nothing written"
+for prefix in "/opt/a blank" "/opt/a[bracket" '/opt/a"quote' "/opt/O'Brien" "/opt/ütf-8 ✓"; do
+    install_into "$S/e" "$prefix"
+    all_in "$S/e$prefix"
+    uninstall_from "$S/e" >/dev/null
+    none_in "$S/e$prefix"
 done
-cp "$build/install_manifest.txt" "$S/manifest" && mkdir "$S/e2"
-hint='its ~; write $HOME, as in --prefix "$HOME/.local", or put the ~ after a space, as in --prefix ~/.local'
-for row in "DESTDIR|$S/e2/semi;colon|/usr|holds a \`;\`" "CMAKE_INSTALL_PREFIX|$S/e2|/opt/semi;colon|holds a \`;\`" \
-    "CMAKE_INSTALL_PREFIX||~/.local|is \"~/.local\": the shell did not expand $hint" "DESTDIR|~/stage|/usr|is \"~/stage\": the shell did not expand $hint"; do
-    IFS='|' read -r name destdir prefix want <<<"$row"
-    ! out=$(cd "$S/e2" && install_into "$destdir" "$prefix" 2>&1) || fail "(e): the install with $name ${destdir:-$prefix} succeeded"
-    grep -qF " $name $want" <<<"$out" || fail "(e): the refusal does not say: $name $want"$'\n'"$out"
-done
-[ -z "$(ls -A "$S/e2")" ] && cmp -s "$S/manifest" "$build/install_manifest.txt" || fail "(e): a refused install wrote"
+cp "$build/install_manifest.txt" "$S/manifest"
+mkdir "$S/e2" "$HOME"
+cd "$S/e2"
+refused "DESTDIR holds a \`;\`" install_into "$S/e2/semi;colon" /usr
+refused "CMAKE_INSTALL_PREFIX holds a \`;\`" install_into "" "$S/e2/semi;colon"
+refused "DESTDIR holds a \`;\`, a \`\\\` or a line feed" install_into "$S/e2/line"$'\n'"feed" /usr
+refused "CMAKE_INSTALL_PREFIX holds a \`;\`, a \`\\\` or a line feed" install_into "" "$S/e2/back\\slash"
+tilde='the shell did not expand its ~; write $HOME in its place'
+refused "CMAKE_INSTALL_PREFIX is \"~/.local\": $tilde, or put the ~ after a space, as in --prefix ~/.local: nothing" \
+    install_into "" "~/.local"
+refused "CMAKE_INSTALL_PREFIX is \"~nobody/x\": the shell did not expand its ~nobody; write the home folder of nobody in its place, or" \
+    install_into "" "~nobody/x"
+refused "DESTDIR is \"~/stage\": $tilde: nothing was installed" install_into "~/stage" /usr
+refused "DESTDIR is \"~nobody/x\": the shell did not expand its ~nobody; write the home folder of nobody in its place: nothing" \
+    install_into "~nobody/x" /usr
+cd "$OLDPWD"
+[ -z "$(find "$S/e2" "$HOME" -mindepth 1)" ] || fail "a refused install wrote: $(find "$S/e2" "$HOME" -mindepth 1)"
+cmp -s "$S/manifest" "$build/install_manifest.txt" || fail "a refused install wrote the record"
 
-echo "(f) --strip, --prefix / under umask 077: only under DESTDIR, 0755, no .comment; the build tree's program, a link's target kept"
+row f "--strip, --prefix / under umask 077: only under DESTDIR, 0755, no .comment; the build tree's program, a link's target kept"
 mkdir "$S/f"
 (cd "$S/f" && umask 077 && install_into "$S/f/d" / --strip)
-all_in "$S/f/d" && [ "$(ls -A "$S/f")" = d ] || fail "(f): the files are not under DESTDIR alone: $(ls -A "$S/f")"
-[ -z "$(find "$S/f/d" -type d ! -perm 755)" ] || fail "(f): directories not 0755: $(find "$S/f/d" -type d ! -perm 755)"
-cmp "$build/stackgen" "$S/program" || fail "(f): the stripped install changed the build tree's program"
-! grep -qF .comment <<<"$(objdump -h "$S/f/d/bin/stackgen")" || fail "(f): the stripped program kept .comment"
+all_in "$S/f/d"
+[ "$(ls -A "$S/f")" = d ] || fail "the files are not under DESTDIR alone: $(ls -A "$S/f")"
+modes_are "$S/f/d" 755
+cmp "$build/stackgen" "$S/program" || fail "the stripped install changed the build tree's program"
+no_comment "$S/f/d/bin/stackgen"
 cp -p "$S/program" "$S/copy" # the same time: CMake leaves the link "Up-to-date"
 rm "$S/f/d/bin/stackgen"
 ln -s "$S/copy" "$S/f/d/bin/stackgen"
 install_into "$S/f/d" / --strip
-cmp "$S/copy" "$S/program" || fail "(f): the stripped install wrote through a link"
+cmp "$S/copy" "$S/program" || fail "the stripped install wrote through a link"
 
-echo "(g) as uid 65534, in a build tree and a prefix of their own: install, uninstall"
+row g "as uid 65534, in a build tree and a prefix of their own: install, uninstall; after root's staged install, refused"
 G=$(mktemp -d)
-chmod 755 "$G" && mkdir "$G/sources"
+chmod 755 "$G"
+mkdir "$G/sources"
 tar -c --exclude=./build --exclude=./.git . | tar -x -C "$G/sources"
 chown -R 65534:65534 "$G"
 as_user=(env -u DESTDIR HOME="$G" setpriv --reuid=65534 --regid=65534 --clear-groups)
 if ! "${as_user[@]}" test -w "$G"; then
     echo "skipped: uid 65534 cannot reach $G, made by mktemp -d"
 else
-    "${as_user[@]}" sh -c "cmake -S '$G/sources' -B '$G/tree' -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null &&
-        cmake --build '$G/tree' -j2 >/dev/null && cmake --install '$G/tree' --prefix '$G/home/.local' >/dev/null" ||
-        fail "(g): the build or the install as uid 65534 failed"
-    all_in "$G/home/.local" || fail "(g): the install as uid 65534 did not land"
-    "${as_user[@]}" cmake --build "$G/tree" --target uninstall >/dev/null || fail "(g): the uninstall as uid 65534 failed"
-    [ -z "$(find "$G/home" -type f)" ] && test ! -e "$G/home/.local/share/doc/stackgen" ||
-        fail "(g): the uninstall as uid 65534 left: $(find "$G/home" -type f)"
+    "${as_user[@]}" cmake -S "$G/sources" -B "$G/tree" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
+    "${as_user[@]}" cmake --build "$G/tree" -j2 >/dev/null
+    "${as_user[@]}" cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null
+    all_in "$G/home/.local"
+    "${as_user[@]}" cmake --build "$G/tree" --target uninstall >/dev/null
+    [ -z "$(find "$G/home" -type f)" ] || fail "the uninstall as uid 65534 left: $(find "$G/home" -type f)"
+    test ! -e "$G/home/.local/share/doc/stackgen" || fail "the uninstall as uid 65534 left share/doc/stackgen"
+    # root's staged install, its record then lost as in a tree of 1.11; the user's install fails
+    # as it writes root's manifest, and the uninstall takes neither the user's nor root's files.
+    rm "$G/tree/install_manifest.txt" "$G/tree/install_destdir.txt"
+    DESTDIR=$G/stage cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null
+    rm "$G/tree/install_destdir.txt"
+    ! "${as_user[@]}" cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null 2>&1 || fail "the user wrote root's manifest"
+    refused "uninstall: no finished install from this build tree is recorded; install again" \
+        "${as_user[@]}" cmake --build "$G/tree" --target uninstall
+    all_in "$G/home/.local"
+    all_in "$G/stage$G/home/.local"
 fi
 rm -rf "$G"
 
-echo "(h) staged, then an uninstall pointed elsewhere: refused, naming the install's DESTDIR; the same place spelled otherwise"
+row h "staged, then an uninstall pointed elsewhere: refused, naming the install's DESTDIR; the same place spelled otherwise"
 mkdir -p "$S/h/P/bin"
 echo "dpkg's" >"$S/h/P/bin/stackgen"
 (cd "$S/h" && install_into stage "$S/h/P") # relative, from where it runs
-for destdir in "" "$S/h/other" "$S/h/stage/usr" stage; do
-    ! out=$(uninstall_from "$destdir" 2>&1) || fail "(h): an uninstall with DESTDIR=$destdir succeeded"
-    grep -qF "uninstall: the last install from this build tree used DESTDIR=$S/h/stage, not " <<<"$out" ||
-        fail "(h): the refusal with DESTDIR=$destdir does not name the install's:"$'\n'"$out"
+for destdir in "" "$S/h/other" "$S/h/stage/usr" stage /; do
+    refused "uninstall: the last install from this build tree used DESTDIR=$S/h/stage, not " uninstall_from "$destdir"
 done
-grep -qx "dpkg's" "$S/h/P/bin/stackgen" && all_in "$S/h/stage$S/h/P" || fail "(h): a refused uninstall removed files"
-uninstall_from "$S/h//./stage/" >/dev/null && none_in "$S/h/stage$S/h/P" || fail "(h): the uninstall with DESTDIR=$S/h//./stage/"
+grep -qx "dpkg's" "$S/h/P/bin/stackgen" || fail "a refused uninstall removed dpkg's file"
+all_in "$S/h/stage$S/h/P"
+uninstall_from "$S/h//./stage/" >/dev/null
+none_in "$S/h/stage$S/h/P"
 install_into "" "$S/h/plain"
-! uninstall_from "$S/h/plain" >/dev/null 2>&1 && all_in "$S/h/plain" || fail "(h): after a plain install, an uninstall with a DESTDIR"
-uninstall_from "" >/dev/null && none_in "$S/h/plain" || fail "(h): the uninstall of a plain install"
+refused "used no DESTDIR, not DESTDIR=$S/h/plain" uninstall_from "$S/h/plain"
+refused "used no DESTDIR, not DESTDIR=$S/h/none" uninstall_from "$S/h/none"
+all_in "$S/h/plain"
+uninstall_from / >/dev/null
+none_in "$S/h/plain"
 
-echo "(i) cpack in build/package with CMAKE_INSTALL_MODE set: copies in both packages"
-version=$(dpkg-parsechangelog -l NEWS -S Version)
+row i "cpack in build/package with CMAKE_INSTALL_MODE set: copies in both packages"
 for mode in REL_SYMLINK ABS_SYMLINK; do
-    (cd "$build" && CMAKE_INSTALL_MODE=$mode cpack -G "DEB;TGZ" >/dev/null) || fail "(i): cpack with $mode failed"
+    (cd "$build" && CMAKE_INSTALL_MODE=$mode cpack -G "DEB;TGZ" >/dev/null)
     for listing in "$(dpkg-deb -c "$build"/stackgen_"${version}"_*.deb)" "$(tar -tvzf "$build/stackgen-$version-Linux.tar.gz")"; do
-        [ "$(grep -c '^-' <<<"$listing")" = 4 ] && ! grep -q '^l' <<<"$listing" ||
-            fail "(i): with $mode a package holds links or lacks a file:"$'\n'"$listing"
+        [ "$(grep -c '^-' <<<"$listing")" = 4 ] || fail "with $mode a package lacks a file:"$'\n'"$listing"
+        ! grep -q '^l' <<<"$listing" || fail "with $mode a package holds links:"$'\n'"$listing"
     done
 done
 
-echo "(j) cpack with each kind of configured directory: this build's package, or a refusal and nothing written"
+row j "cpack with each kind of configured directory: this build's package, or a one-line refusal and nothing written"
 cmake -S . -B "$S/j" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
 cmake --build "$S/j" -j2 >/dev/null
-for row in "BINDIR||usr/bin/stackgen" "DOCDIR|share/doc/stackgen/|usr/share/doc/stackgen/copyright" \
-    "MANDIR|$S/j-man|CMAKE_INSTALL_MANDIR is \"$S/j-man\", which names no place under /usr" \
-    "DOCDIR|../../../../../../../../../$S/j-escaped|CMAKE_INSTALL_DOCDIR is \"../" \
-    'DOCDIR|${CMAKE_INSTALL_PREFIX}/share/doc/stackgen|CMAKE_INSTALL_DOCDIR is "${CMAKE_INSTALL_PREFIX}/share/doc/stackgen"'; do
-    IFS='|' read -r dir value want <<<"$row"
-    cmake -S . -B "$S/j" -DSTACKGEN_WERROR=ON -U 'CMAKE_INSTALL_*DIR' "-DCMAKE_INSTALL_$dir=$value" >/dev/null
+# configured DIR VALUE: $S/j configured with CMAKE_INSTALL_DIR=VALUE alone, and no package in it.
+configured() {
+    cmake -S . -B "$S/j" -DSTACKGEN_WERROR=ON -U 'CMAKE_INSTALL_*DIR' "-DCMAKE_INSTALL_$1=$2" >/dev/null
     rm -f "$S/j"/stackgen*.deb "$S/j"/stackgen*.tar.gz
-    if [[ $want = usr/* ]]; then
-        (cd "$S/j" && cpack -G "DEB;TGZ" >/dev/null) || fail "(j): cpack with CMAKE_INSTALL_$dir=$value failed"
-        grep -q "^-.* \./$want$" <<<"$(dpkg-deb -c "$S/j"/stackgen_*.deb)" &&
-            grep -qx "stackgen-$version-Linux/$want" <<<"$(tar -tzf "$S/j"/stackgen-*.tar.gz)" ||
-            fail "(j): with CMAKE_INSTALL_$dir=$value a package lacks $want"
-    else
-        ! out=$(cd "$S/j" && cpack -G "DEB;TGZ" 2>&1) || fail "(j): cpack with CMAKE_INSTALL_$dir=$value succeeded"
-        grep -qF -- "$want" <<<"$out" && [ "$(grep -c "^   " <<<"$out")" = 1 ] || fail "(j): cpack with CMAKE_INSTALL_$dir=$value did not say in one line: $want"$'\n'"$out"
-        [ -z "$(ls "$S/j" | grep -E '[.](deb|tar[.]gz)$')" ] || fail "(j): cpack with CMAKE_INSTALL_$dir=$value left a package"
-    fi
+}
+cpack_j() { (cd "$S/j" && cpack -G "DEB;TGZ"); }
+configured BINDIR ""
+cpack_j >/dev/null
+packed_in "$S/j" bin/stackgen
+configured DOCDIR share/doc/stackgen/
+cpack_j >/dev/null
+packed_in "$S/j" share/doc/stackgen/copyright
+configured DOCDIR "share/doc/stackgen[1"
+cpack_j >/dev/null
+packed_in "$S/j" "share/doc/stackgen\[1/changelog.gz"
+packed_in "$S/j" bin/stackgen
+packed_in "$S/j" share/man/man1/stackgen.1.gz
+configured MANDIR "$S/j-man"
+refused "CMAKE_INSTALL_MANDIR is \"$S/j-man\", an absolute path, but a package holds its files under /usr; configure" cpack_j
+no_package "$S/j"
+configured BINDIR /usr/bin
+refused "CMAKE_INSTALL_BINDIR is \"/usr/bin\", an absolute path" cpack_j
+for value in "../../../../../../../../..$S/j-escaped" bin/../games share/doc/..; do
+    configured DOCDIR "$value"
+    refused "CMAKE_INSTALL_DOCDIR is \"$value\", which has a .. part; configure it relative to /usr" cpack_j
+    no_package "$S/j"
 done
-test ! -e "$S/j-man" && test ! -e "$S/j-escaped" && test ! -e "/$S/j-escaped" || fail "(j): cpack wrote outside the build tree"
+configured DOCDIR '${CMAKE_INSTALL_PREFIX}/share/doc/stackgen'
+refused 'CMAKE_INSTALL_DOCDIR is "${CMAKE_INSTALL_PREFIX}/share/doc/stackgen", which holds a $ the install would expand' cpack_j
+no_package "$S/j"
+test ! -e "$S/j-man" || fail "cpack wrote $S/j-man"
+test ! -e "$S/j-escaped" || fail "cpack wrote $S/j-escaped"
+test ! -e "/$S/j-escaped" || fail "cpack wrote /$S/j-escaped"
+
+row k "configure refuses a configured directory with a ;, a line feed, a \\, a \" or a leading ~, in one line naming it"
+configure_k() {
+    rm -rf "$S/k"
+    cmake -S . -B "$S/k" -DSTACKGEN_TESTS=OFF "$1"
+}
+refused "CMAKE_INSTALL_DOCDIR holds a \`;\`, which the install cannot take as written: configure it" configure_k "-DCMAKE_INSTALL_DOCDIR=doc;x"
+refused "CMAKE_INSTALL_MANDIR holds a line feed, which the install" configure_k "-DCMAKE_INSTALL_MANDIR=man"$'\n'"x"
+refused "CMAKE_INSTALL_BINDIR holds a \`\\\`, which the install" configure_k '-DCMAKE_INSTALL_BINDIR:STRING=b\in'
+refused "CMAKE_INSTALL_DOCDIR holds a \`\"\`, which the install" configure_k '-DCMAKE_INSTALL_DOCDIR=doc"x'
+refused 'CMAKE_INSTALL_DOCDIR holds a `~`, which the install' configure_k -DCMAKE_INSTALL_DOCDIR=~stackgen-doc
+refused 'CMAKE_INSTALL_BINDIR holds a `~`, which the install' configure_k '-DCMAKE_INSTALL_BINDIR:STRING=~/bin'
+
+row l "paths as the kernel takes them, under umask 077, each with --strip: an unmatched [ or ], a .., a .. after a link"
+mkdir -p "$S/l/real/work" "$S/l/opt"
+ln -s real/work "$S/l/link"
+for prefix in "$S/l/opt/a[b" "$S/l/opt/c]d" "$S/l/opt/x/../y" "$S/l/link/../opt/z"; do
+    (umask 077 && install_into "" "$prefix" --strip)
+    all_in "$prefix"
+    no_comment "$prefix/bin/stackgen"
+done
+test -d "$S/l/real/opt/z" || fail "the .. after the link was not taken as the kernel takes it"
+test ! -e "$S/l/opt/z" || fail "the .. after the link was dropped before the link"
+modes_are "$S/l" 755
+uninstall_from "" >/dev/null
+none_in "$S/l/link/../opt/z"
+
+row m "a DESTDIR through a link with a .., and a relative st[age: the files, 0755, and the record, where the kernel put them"
+mkdir -p "$S/m/real/work" "$S/m/stage"
+ln -s real/work "$S/m/link"
+cp -r "$S/a/new/usr" "$S/m/stage/usr" # another install's files where the .. would lead before the link
+(cd "$S/m/link" && umask 077 && install_into "$PWD/../stage" /usr)
+all_in "$S/m/real/stage/usr"
+modes_are "$S/m/real" 755
+refused "uninstall: the last install from this build tree used DESTDIR=$S/m/real/stage, not DESTDIR=$S/m/stage" \
+    uninstall_from "$S/m/stage"
+uninstall_from "$S/m/link/../stage" >/dev/null
+none_in "$S/m/real/stage/usr"
+all_in "$S/m/stage/usr"
+mkdir "$S/m/rel"
+(cd "$S/m/rel" && umask 077 && install_into "st[age" /usr)
+all_in "$S/m/rel/st[age/usr"
+modes_are "$S/m/rel" 755
+
+row n "an install that failed, run again under umask 077: every directory 0755, and the record of the last finished install"
+mkdir -p "$S/n/usr/share/doc"
+touch "$S/n/usr/share/doc/stackgen" # a file where the doc folder goes
+install_into "" "$S/n/plain"
+! (umask 077 && install_into "$S/n" /usr 2>/dev/null) || fail "the install over a file succeeded"
+refused "used no DESTDIR, not DESTDIR=$S/n" uninstall_from "$S/n"
+rm "$S/n/usr/share/doc/stackgen"
+(umask 077 && install_into "$S/n" /usr)
+all_in "$S/n/usr"
+modes_are "$S/n" 755
+
+row o "the uninstall takes the record only when both files are of one finished install"
+cp "$build/install_manifest.txt" "$S/o-manifest"
+install_into "" "$S/o/plain"
+cp "$S/o-manifest" "$build/install_manifest.txt" # the staged install's record, the plain install's DESTDIR
+refused "uninstall: install_manifest.txt is not of the install that install_destdir.txt records; install again" uninstall_from ""
+all_in "$S/o/plain"
+all_in "$S/n/usr"
+head -n 1 "$build/install_destdir.txt" >"$S/o-record"
+cp "$S/o-record" "$build/install_destdir.txt"
+refused "uninstall: install_manifest.txt is not of the install that install_destdir.txt records" uninstall_from ""
+rm "$build/install_destdir.txt"
+refused "uninstall: no finished install from this build tree is recorded; install again" uninstall_from ""
+all_in "$S/o/plain"
+
+row p "cpack from a build folder with a [ or a * in its path: a one-line refusal, no package, and an end"
+for folder in "b[1]" "b*"; do
+    cmake -S . -B "$S/p/$folder" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
+    cmake --build "$S/p/$folder" -j2 >/dev/null
+    refused "the build folder $S/p/$folder has a [, ], * or ? in its path, which cpack takes as a pattern" \
+        timeout 120 sh -c 'cd "$1" && cpack -G "DEB;TGZ"' sh "$S/p/$folder"
+    no_package "$S/p/$folder"
+done

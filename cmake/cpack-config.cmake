@@ -49,18 +49,30 @@ function(stackgen_check tool version_pattern name debian_package)
       PARENT_SCOPE)
 endfunction()
 # A package holds each file at its configured place under the packaging
-# prefix, so a configured directory must name one there: relative, without
-# a .. part or anything the install would expand.  This too is checked
-# before anything is staged or written.
+# prefix, so a configured directory must be relative, without a .. part or
+# anything the install would expand; and cpack's own file search takes a
+# [, ], * or ? in the build folder's path as a pattern (it packs nothing, or
+# never ends).  This too is checked before anything is staged or written.
 set(stackgen_missing "")
 set(stackgen_advice "install it and configure again")
 foreach(dir BINDIR MANDIR DOCDIR)
-  if(NOT stackgen_missing AND CPACK_STACKGEN_${dir} MATCHES "^[/~]|(^|/)[.][.](/|$)|[$]")
-    string(CONCAT stackgen_missing "CMAKE_INSTALL_${dir} is \"${CPACK_STACKGEN_${dir}}\", which names no place "
-                  "under ${CPACK_PACKAGING_INSTALL_PREFIX} in the ${CPACK_GENERATOR} package")
-    set(stackgen_advice "configure it relative to ${CPACK_PACKAGING_INSTALL_PREFIX}, without a .. part or a $")
+  set(value "CMAKE_INSTALL_${dir} is \"${CPACK_STACKGEN_${dir}}\"")
+  if(CPACK_STACKGEN_${dir} MATCHES "^/")
+    set(stackgen_missing "${value}, an absolute path, but a package holds its files under ${CPACK_PACKAGING_INSTALL_PREFIX}")
+  elseif(CPACK_STACKGEN_${dir} MATCHES "(^|/)[.][.](/|$)")
+    set(stackgen_missing "${value}, which has a .. part")
+  elseif(CPACK_STACKGEN_${dir} MATCHES "[$]")
+    set(stackgen_missing "${value}, which holds a $ the install would expand")
+  else()
+    continue()
   endif()
+  set(stackgen_advice "configure it relative to ${CPACK_PACKAGING_INSTALL_PREFIX}, without a .. part or a $")
+  break()
 endforeach()
+if(NOT stackgen_missing AND CPACK_PACKAGE_DIRECTORY MATCHES "[][*?]")
+  set(stackgen_missing "the build folder ${CPACK_PACKAGE_DIRECTORY} has a [, ], * or ? in its path, which cpack takes as a pattern")
+  set(stackgen_advice "build in a folder whose path has none")
+endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
   stackgen_check("${CPACK_STACKGEN_STRIP_NONDETERMINISM}" "^strip-nondeterminism " strip-nondeterminism
                  strip-nondeterminism)

@@ -36,7 +36,11 @@ find_program(STRIP_NONDETERMINISM strip-nondeterminism)
 set(CPACK_STACKGEN_RELEASE_EPOCH "${release_epoch}")
 set(CPACK_STACKGEN_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 # The configured directories as written: CPackConfig.cmake would expand a $.
-string(REPLACE "$" "\\$" CPACK_STACKGEN_BINDIR "${stackgen_bindir}")
+set(CPACK_STACKGEN_BINDIR "${CMAKE_INSTALL_BINDIR}")
+if(CPACK_STACKGEN_BINDIR STREQUAL "")  # which install(TARGETS) takes as bin
+  set(CPACK_STACKGEN_BINDIR bin)
+endif()
+string(REPLACE "$" "\\$" CPACK_STACKGEN_BINDIR "${CPACK_STACKGEN_BINDIR}")
 string(REPLACE "$" "\\$" CPACK_STACKGEN_MANDIR "${CMAKE_INSTALL_MANDIR}")
 string(REPLACE "$" "\\$" CPACK_STACKGEN_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
 set(CPACK_STACKGEN_TAR "${TAR}")
