@@ -57,9 +57,10 @@ for destdir in "$S/a/new" a-relative/new; do
     all_in "$root/usr"
     modes_are "${root%/new}" 755
 done
-(umask 077 && install_into "$S/a/asked" /usr --default-directory-permissions u=rwx)
+(umask 022 && install_into "$S/a/asked" /usr --default-directory-permissions u=rwx) # exactly, not more
 all_in "$S/a/asked/usr"
 modes_are "$S/a/asked" 700
+grep -qF .comment <<<"$(objdump -h "$S/a/new/usr/bin/stackgen")" || fail "an install without --strip dropped .comment"
 
 row b "a user's 0700 usr/share and their file in it: kept by the install and the uninstall"
 mkdir -p "$S/b/usr/share"
@@ -98,6 +99,10 @@ touch "$S/d/usr/share/doc/stackgen/copyright/theirs"
 refused "uninstall: cannot remove $S/d/usr/share/doc/stackgen/copyright" uninstall_from "$S/d"
 test -f "$S/d/usr/share/doc/stackgen/copyright/theirs" || fail "the uninstall removed a folder at a file's place"
 test ! -e "$S/d/usr/bin/stackgen" || fail "the uninstall stopped at the folder"
+install_into "$S/d2" /usr
+touch "$S/d2/usr/share/doc/stackgen/theirs"
+uninstall_from "$S/d2" >/dev/null
+test -f "$S/d2/usr/share/doc/stackgen/theirs" || fail "the uninstall removed a file of the user's in share/doc/stackgen"
 
 row e "prefixes with a blank, a [, a \", an apostrophe and UTF-8; a ; and each ~ the shell left refused, nothing written"
 for prefix in "/opt/a blank" "/opt/a[bracket" '/opt/a"quote' "/opt/O'Brien" "/opt/ütf-8 ✓"; do
@@ -184,8 +189,13 @@ install_into "" "$S/h/plain"
 refused "used no DESTDIR, not DESTDIR=$S/h/plain" uninstall_from "$S/h/plain"
 refused "used no DESTDIR, not DESTDIR=$S/h/none" uninstall_from "$S/h/none"
 all_in "$S/h/plain"
+ln -s loop "$S/h/loop"
+refused "used no DESTDIR, not DESTDIR=$S/h/loop/x" uninstall_from "$S/h/loop/x" # a DESTDIR realpath cannot resolve
 uninstall_from / >/dev/null
 none_in "$S/h/plain"
+install_into / "$S/h/root" # the same place as no DESTDIR
+uninstall_from "" >/dev/null
+none_in "$S/h/root"
 
 row i "cpack in build/package with CMAKE_INSTALL_MODE set: copies in both packages"
 for mode in REL_SYMLINK ABS_SYMLINK; do
@@ -208,6 +218,13 @@ cpack_j() { (cd "$S/j" && cpack -G "DEB;TGZ"); }
 configured BINDIR ""
 cpack_j >/dev/null
 packed_in "$S/j" bin/stackgen
+(umask 077 && DESTDIR=$S/j-stage cmake --install "$S/j" --prefix /usr >/dev/null)
+all_in "$S/j-stage/usr"
+modes_are "$S/j-stage" 755
+configured DOCDIR share/doc
+cmake --install "$S/j" --prefix "$S/j-doc" >/dev/null
+cmake --build "$S/j" --target uninstall >/dev/null
+test -d "$S/j-doc/share/doc" || fail "the uninstall removed share/doc, configured as DOCDIR"
 configured DOCDIR share/doc/stackgen/
 cpack_j >/dev/null
 packed_in "$S/j" share/doc/stackgen/copyright
@@ -248,8 +265,8 @@ refused 'CMAKE_INSTALL_BINDIR holds a `~`, which the install' configure_k '-DCMA
 row l "paths as the kernel takes them, under umask 077, each with --strip: an unmatched [ or ], a .., a .. after a link"
 mkdir -p "$S/l/real/work" "$S/l/opt"
 ln -s real/work "$S/l/link"
-for prefix in "$S/l/opt/a[b" "$S/l/opt/c]d" "$S/l/opt/x/../y" "$S/l/link/../opt/z"; do
-    (umask 077 && install_into "" "$prefix" --strip)
+for prefix in "$S/l/opt/a[b" "$S/l/opt/c]d" "$S/l/o[p]t/w" "$S/l/opt/x/../y" "$S/l/link/../opt/z"; do
+    (cd "$S/l" && umask 077 && install_into "" "$prefix" --strip) # where o[p]t would match opt as a pattern
     all_in "$prefix"
     no_comment "$prefix/bin/stackgen"
 done
@@ -309,3 +326,22 @@ for folder in "b[1]" "b*"; do
         timeout 120 sh -c 'cd "$1" && cpack -G "DEB;TGZ"' sh "$S/p/$folder"
     no_package "$S/p/$folder"
 done
+
+row q "cpack's check of the staged tree, on trees made by hand: a lacking file, a link, one more file, each named; the four pass"
+staged_q() {
+    cmake -DCPACK_TEMPORARY_DIRECTORY="$S/q" -DCPACK_PACKAGING_INSTALL_PREFIX=/usr -DCPACK_GENERATOR=DEB \
+        -DCPACK_STACKGEN_BINDIR=bin -DCPACK_STACKGEN_MANDIR=share/man -DCPACK_STACKGEN_DOCDIR=share/doc/stackgen \
+        -DCPACK_STACKGEN_DIR_PERMISSIONS="OWNER_READ;OWNER_WRITE;OWNER_EXECUTE" -P cmake/cpack-staged.cmake
+}
+cp -r "$S/a/new" "$S/q"
+rm "$S/q/usr/share/man/man1/stackgen.1.gz"
+refused "the DEB package would hold no regular file /usr/share/man/man1/stackgen.1.gz: nothing was packaged" staged_q
+ln -s ../../../bin/stackgen "$S/q/usr/share/man/man1/stackgen.1.gz"
+refused "the DEB package would hold no regular file /usr/share/man/man1/stackgen.1.gz: nothing was packaged" staged_q
+rm "$S/q/usr/share/man/man1/stackgen.1.gz"
+cp "$S/a/new/usr/share/man/man1/stackgen.1.gz" "$S/q/usr/share/man/man1/"
+touch "$S/q/usr/share/man/man1/other"
+refused "the DEB package would also hold ./usr/share/man/man1/other: nothing was packaged" staged_q
+rm "$S/q/usr/share/man/man1/other"
+staged_q >/dev/null
+[ "$(stat -c %a "$S/q" "$S/q/usr")" = $'700\n700' ] || fail "the staging directory and the prefix in it did not get the package's mode"

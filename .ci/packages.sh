@@ -121,6 +121,7 @@ tar -tvzf "build/package/$tgz" --numeric-owner
 [ "$(tar -tzf "build/package/$tgz")" = "$(tar -tzf "build/package/$tgz" | LC_ALL=C sort)" ]
 dpkg-deb -f "build/package/$deb" Package Version Depends Maintainer
 [ "$(dpkg-deb -f "build/package/$deb" Version)" = "$version" ]
+grep -Eqx 'libc6 \(>= [0-9.]+\)' <<<"$(dpkg-deb -f "build/package/$deb" Depends)" || fail "Depends does not name a libc6 version"
 listing=$(dpkg-deb -c "build/package/$deb" | awk '{print $6}' | grep -v '/$' | sort)
 echo "$listing"
 [ "$listing" = "$(printf '%s\n' ./usr/bin/stackgen ./usr/share/doc/stackgen/changelog.gz \

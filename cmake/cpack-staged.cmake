@@ -17,8 +17,9 @@ foreach(file "${CPACK_STACKGEN_BINDIR}/stackgen" "${CPACK_STACKGEN_MANDIR}/man1/
   string(REPLACE "\nf .${file}\n" "\n" staged "${staged}")
 endforeach()
 if(NOT staged STREQUAL "\n")
-  string(REGEX REPLACE "\n(. )?" " " staged "${staged}")
-  message(FATAL_ERROR " the ${CPACK_GENERATOR} package would also hold${staged}: nothing was packaged")
+  string(REGEX REPLACE "\n. " " " staged "${staged}")
+  string(STRIP "${staged}" staged)
+  message(FATAL_ERROR " the ${CPACK_GENERATOR} package would also hold ${staged}: nothing was packaged")
 endif()
 # cpack makes the staging directory and the packaging prefix in it itself, narrowed by the umask;
 # the install made those below with the mode the package's directories get.

@@ -35,7 +35,7 @@ for dir in "$3" "$4" "$5"; do
     path=${p%%[!/]*} # / when absolute
     for part in $p; do
         path=$path$part
-        [ -z "$part" ] || [ -e "$path" ] || [ -L "$path" ] || mkdir -m "$mode" -- "$path"
+        [ -z "$part" ] || [ -e "$path" ] || mkdir -m "$mode" -- "$path"
         path=${path%/}/
     done
 done
