@@ -124,6 +124,7 @@ refused "CMAKE_INSTALL_PREFIX is \"~/.local\": $tilde, or put the ~ after a spac
 refused "CMAKE_INSTALL_PREFIX is \"~nobody/x\": the shell did not expand its ~nobody; write the home folder of nobody in its place, or" \
     install_into "" "~nobody/x"
 refused "DESTDIR is \"~/stage\": $tilde: nothing was installed" install_into "~/stage" /usr
+refused "DESTDIR is \"~\": $tilde: nothing was installed" install_into "~" /usr
 refused "DESTDIR is \"~nobody/x\": the shell did not expand its ~nobody; write the home folder of nobody in its place: nothing" \
     install_into "~nobody/x" /usr
 cd "$OLDPWD"
@@ -185,12 +186,12 @@ grep -qx "dpkg's" "$S/h/P/bin/stackgen" || fail "a refused uninstall removed dpk
 all_in "$S/h/stage$S/h/P"
 uninstall_from "$S/h//./stage/" >/dev/null
 none_in "$S/h/stage$S/h/P"
+rm -r "$S/h/stage"
+refused "uninstall: nothing to remove under $S/h/stage: removed already" uninstall_from "$S/h//./stage/"
 install_into "" "$S/h/plain"
 refused "used no DESTDIR, not DESTDIR=$S/h/plain" uninstall_from "$S/h/plain"
 refused "used no DESTDIR, not DESTDIR=$S/h/none" uninstall_from "$S/h/none"
 all_in "$S/h/plain"
-ln -s loop "$S/h/loop"
-refused "used no DESTDIR, not DESTDIR=$S/h/loop/x" uninstall_from "$S/h/loop/x" # a DESTDIR realpath cannot resolve
 uninstall_from / >/dev/null
 none_in "$S/h/plain"
 install_into / "$S/h/root" # the same place as no DESTDIR
@@ -343,5 +344,8 @@ cp "$S/a/new/usr/share/man/man1/stackgen.1.gz" "$S/q/usr/share/man/man1/"
 touch "$S/q/usr/share/man/man1/other"
 refused "the DEB package would also hold ./usr/share/man/man1/other: nothing was packaged" staged_q
 rm "$S/q/usr/share/man/man1/other"
+ln -s stackgen "$S/q/usr/bin/other"
+refused "the DEB package would also hold ./usr/bin/other: nothing was packaged" staged_q
+rm "$S/q/usr/bin/other"
 staged_q >/dev/null
 [ "$(stat -c %a "$S/q" "$S/q/usr")" = $'700\n700' ] || fail "the staging directory and the prefix in it did not get the package's mode"

@@ -6,7 +6,7 @@
 set -euf
 IFS=/ DESTDIR=${DESTDIR:-} prefix=$2
 place() { # where CMake puts $1 (an empty BINDIR is bin): under PREFIX if relative, then DESTDIR if absolute
-    case ${1:-bin} in /*) p=$1 ;; *) p=$prefix/${1:-bin} ;; esac
+    case $1 in /*) p=$1 ;; *) p=$prefix/${1:-bin} ;; esac
     case $p in /*) p=$DESTDIR$p ;; esac
 }
 refuse() { # NAME VALUE HINT
@@ -32,10 +32,10 @@ refuse CMAKE_INSTALL_PREFIX "$prefix" ", or put the ~ after a space, as in --pre
 mode=a=,$(echo "$1" | sed 's/OWNER_/u+/g; s/GROUP_/g+/g; s/WORLD_/o+/g; s/READ/r/g; s/WRITE/w/g; s/EXECUTE/x/g; s/;/,/g')
 for dir in "$3" "$4" "$5"; do
     place "$dir"
-    path=${p%%[!/]*} # / when absolute
+    path=${p%%[!/]*} # the leading / of an absolute place
     for part in $p; do
         path=$path$part
-        [ -z "$part" ] || [ -e "$path" ] || mkdir -m "$mode" -- "$path"
+        [ -e "$path" ] || mkdir -m "$mode" -- "$path"
         path=${path%/}/
     done
 done

@@ -65,11 +65,9 @@ writes program text and never runs it.")
 set(CPACK_PACKAGE_CONTACT "${STACKGEN_MAINTAINER}")  # the .deb's Maintainer
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # cpack's staging install records itself in install_manifest_Unspecified.txt,
-# so install_manifest.txt stays the record of the last real install; and it
-# refuses an absolute destination, which it would install onto this machine
-# and leave out of the package.
+# so install_manifest.txt stays the record of the last real install.
+# (cpack-config.cmake refuses an absolute destination before it stages.)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
-set(CPACK_ERROR_ON_ABSOLUTE_INSTALL_DESTINATION ON)
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -4,7 +4,7 @@ refuse() { echo "uninstall: $1: nothing was removed" >&2 && exit 1; }
 [ -f install_manifest.txt ] && [ -f install_destdir.txt ] || refuse "no finished install from this build tree is recorded; install again from this tree, then uninstall"
 { IFS= read -r used; IFS= read -r sum; } <install_destdir.txt
 [ "$sum" = "$(sha256sum <install_manifest.txt | cut -d ' ' -f 1)" ] || refuse "install_manifest.txt is not of the install that install_destdir.txt records; install again from this tree, then uninstall"
-given=${DESTDIR:+$(realpath -m -- "$DESTDIR" || echo "$DESTDIR")} removed=0 failed=0 docdir=
+given=${DESTDIR:+$(realpath -m -- "$DESTDIR")} removed=0 failed=0 docdir=
 [ "$given" != / ] || given= # the same place as none
 [ "$given" = "$used" ] || refuse "the last install from this build tree used ${used:+DESTDIR=}${used:-no DESTDIR}, not ${given:+DESTDIR=}${given:-none}"
 while IFS= read -r path || [ -n "$path" ]; do # the last line has no line feed
