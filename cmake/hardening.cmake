@@ -1,5 +1,6 @@
 # What Debian 12's `dpkg-buildflags` gives with hardening=+all (by default
-# -fstack-protector-strong, _FORTIFY_SOURCE=2 and -z relro; +all adds -z now),
+# -Wformat -Werror=format-security, -fstack-protector-strong,
+# _FORTIFY_SOURCE=2 and -z relro; +all adds -z now),
 # and -fstack-clash-protection and -fcf-protection, which later Debian
 # releases give by default.  Each flag is tested first so that clang, the
 # cross compilers and the sanitizer builds take what they support:
@@ -11,9 +12,9 @@ include(CheckLinkerFlag)
 include(CheckPIESupported)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+foreach(flag "-Wformat;-Werror=format-security" -fstack-protector-strong -fstack-clash-protection -fcf-protection)  # the first a pair: GCC ignores the second alone
   string(MAKE_C_IDENTIFIER "have${flag}" have)
-  check_cxx_compiler_flag(${flag} ${have})
+  check_cxx_compiler_flag("${flag}" ${have})
   if(${have})
     add_compile_options(${flag})
   endif()
