@@ -13,13 +13,19 @@ endif()
 # pack links into the build tree: a package holds copies.
 unset(ENV{CMAKE_INSTALL_MODE})
 # Without SOURCE_DATE_EPOCH, the packages take their timestamps from the
-# date of this version's entry in NEWS.
+# date of this version's entry in NEWS, read now, so that installing
+# dpkg-dev after the configure is enough.
 if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
-  if(CPACK_STACKGEN_RELEASE_EPOCH STREQUAL "")
-    message(FATAL_ERROR "set SOURCE_DATE_EPOCH: without dpkg-parsechangelog the release date in NEWS "
-                        "was not read when this build was configured")
+  execute_process(COMMAND dpkg-parsechangelog -l "${CPACK_STACKGEN_NEWS}" -S Timestamp
+                  RESULT_VARIABLE failed OUTPUT_VARIABLE epoch ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT failed EQUAL 0)
+    message(FATAL_ERROR " dpkg-parsechangelog (Debian package dpkg-dev), which reads the release date in NEWS, "
+                        "does not run (${failed}): install it, or set SOURCE_DATE_EPOCH")
+  elseif(NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "the first entry of NEWS has no valid date line "
+                        "' -- NAME <ADDRESS>  Day, DD Mon YYYY HH:MM:SS +ZZZZ'\n${errors}")
   endif()
-  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_STACKGEN_RELEASE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 endif()
 
 # The tools that set this package right (cpack-normalise.cmake) must run

@@ -6,34 +6,23 @@
 # at any path, under any umask, built by any user.
 
 # NEWS is a Debian changelog: dpkg-parsechangelog reads its first entry,
-# which must be this version's, and the entry's date.
+# which must be this version's; cpack-config.cmake reads its date.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS NEWS)
 find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
-set(release_epoch "")
 if(DPKG_PARSECHANGELOG)
-  foreach(field Version Timestamp)
-    execute_process(COMMAND "${DPKG_PARSECHANGELOG}" -l "${CMAKE_CURRENT_SOURCE_DIR}/NEWS" -S ${field}
-                    OUTPUT_VARIABLE news_${field} ERROR_VARIABLE news_errors OUTPUT_STRIP_TRAILING_WHITESPACE)
-  endforeach()
-  if(NOT news_Version STREQUAL PROJECT_VERSION)
+  execute_process(COMMAND "${DPKG_PARSECHANGELOG}" -l "${CMAKE_CURRENT_SOURCE_DIR}/NEWS" -S Version
+                  OUTPUT_VARIABLE news_version ERROR_VARIABLE news_errors OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT news_version STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "NEWS must begin with the entry for stackgen ${PROJECT_VERSION}, "
-                        "but its first entry is for '${news_Version}'\n${news_errors}")
+                        "but its first entry is for '${news_version}'\n${news_errors}")
   endif()
-  if(NOT news_Timestamp MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "the NEWS entry for stackgen ${PROJECT_VERSION} has no valid date line "
-                        "' -- NAME <ADDRESS>  Day, DD Mon YYYY HH:MM:SS +ZZZZ'\n${news_errors}")
-  endif()
-  set(release_epoch ${news_Timestamp})
-else()
-  message(STATUS "dpkg-parsechangelog not found (Debian: dpkg-dev): packages take their timestamps from "
-                 "SOURCE_DATE_EPOCH, which must then be set")
 endif()
 
 # What cpack's own writers leave to the builder is set right by standard
 # tools, run from the scripts in cmake/; CPACK_STACKGEN_* hands them over.
 find_program(TAR tar)
 find_program(STRIP_NONDETERMINISM strip-nondeterminism)
-set(CPACK_STACKGEN_RELEASE_EPOCH "${release_epoch}")
+set(CPACK_STACKGEN_NEWS "${CMAKE_CURRENT_SOURCE_DIR}/NEWS")
 set(CPACK_STACKGEN_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 # The configured directories as written: CPackConfig.cmake would expand a $.
 set(CPACK_STACKGEN_BINDIR "${CMAKE_INSTALL_BINDIR}")
