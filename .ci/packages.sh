@@ -8,15 +8,6 @@ cd "$(dirname "$0")/.."
 : "${build_packages:?set by .ci/run}"
 fail() { echo "ci: $*" >&2 && exit 1; }
 
-# doc_line PATTERN WHAT [FILE]: the one command line of FILE
-# (docs/packaging.md) that matches PATTERN; more or fewer fail, naming WHAT.
-doc_line() {
-    local line file=${3:-docs/packaging.md}
-    line=$(grep -E "$1" "$file")
-    [ "$(wc -l <<<"$line")" = 1 ] || fail "$file has no single $2"
-    echo "$line"
-}
-
 # The documented lines take this build's packages, with an older version's beside them in
 # build/package: README's and docs/packaging.md's dpkg -i line names this version's .deb, and
 # the tar line, run as it stands but for a scratch root in place of /, where usr/bin,
@@ -31,13 +22,13 @@ documented_lines() {
     dpkg-deb -b "$old" "build/package/stackgen_1.0_$arch.deb" >/dev/null
     mkdir -p "$old/stackgen-1.0-Linux/usr" && tar -czf build/package/stackgen-1.0-Linux.tar.gz -C "$old" stackgen-1.0-Linux
     for doc in README.md docs/packaging.md; do
-        line=$(doc_line '^    version=' "version line" "$doc")
+        line=$(doc_line "$doc" 'version=')
         eval "$line"
-        line=$(doc_line '^    dpkg -i ' "dpkg -i line" "$doc")
+        line=$(doc_line "$doc" 'dpkg -i ')
         [ "$(eval "${line/dpkg -i/dpkg-deb -f} Version")" = "$want" ] ||
             fail "$doc: its dpkg -i line does not install $want alone:$line"
     done
-    line=$(doc_line '^    tar .* -C / ' "tar line with -C /")
+    line=$(doc_line docs/packaging.md 'tar .* -C / ')
     root=$(mktemp -d)
     mkdir -p "$root/usr/bin" "$root/usr/share/doc" "$root/elsewhere/man/man1"
     ln -s ../../elsewhere/man "$root/usr/share/man"
@@ -46,11 +37,12 @@ documented_lines() {
     echo "run:$line"
     (eval "$line")
     "$root/usr/bin/stackgen" < examples/pairs.txt | cmp - <(build/package/stackgen < examples/pairs.txt)
-    test -L "$root/usr/share/man" && test -f "$root/elsewhere/man/man1/stackgen.1.gz"
+    test -L "$root/usr/share/man" || fail "the tar line replaced the link usr/share/man"
+    test -f "$root/elsewhere/man/man1/stackgen.1.gz" || fail "the tar line did not put the manual page through the link"
     [ "$(stat -c %a "$root/usr/share")" = 700 ]
     [ "$(find "$root" ! -user root -o ! -group root)" = "" ]
     # Its removal, as the document gives it, leaves what was there before.
-    line=$(doc_line '^    cd / && rm ' "removal line")
+    line=$(doc_line docs/packaging.md 'cd / && rm ')
     line=${line/cd \/ /cd \"\$root\" }
     echo "removed by:$line"
     (eval "$line")
@@ -89,7 +81,8 @@ failed_cpack_leaves_no_package() {
 }
 
 version=$(sed -n 's/^project(stackgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-grep -q "^\.TH STACKGEN 1 .* \"stackgen $version\"" docs/stackgen.1 || fail "man page is not for $version"
+release_date=$(date -u -d "$(dpkg-parsechangelog -l NEWS -S Date)" +%F)
+grep -q "^\.TH STACKGEN 1 $release_date \"stackgen $version\"" docs/stackgen.1 || fail "man page is not for $version of $release_date"
 [ "$(dpkg-parsechangelog -l NEWS -S Version)" = "$version" ] || fail "NEWS does not begin with $version"
 arch=$(dpkg --print-architecture)
 deb=stackgen_${version}_$arch.deb
@@ -147,3 +140,19 @@ git archive --format=tar.gz --prefix="stackgen-$version/" -o build/release.tar.g
 [ "$(tar -tzf build/release.tar.gz | grep -v '/$' | sed "s|^stackgen-$version/||" | sort)" = "$(git ls-files | sort)" ]
 rm -f build/release.tar.gz
 failed_cpack_leaves_no_package
+# Without dpkg-parsechangelog on PATH, cpack names dpkg-dev, and reads the date once it is there.
+! out=$(cd build/package && PATH=/nonexistent /usr/bin/cpack -G TGZ 2>&1) || fail "cpack ran without dpkg-parsechangelog"
+grep -qF "dpkg-parsechangelog (Debian package dpkg-dev), which reads the release date in NEWS, does not run" <<<"$out" ||
+    fail "cpack without dpkg-parsechangelog did not name dpkg-dev:"$'\n'"$out"
+
+# A changed copyright line in LICENSE reaches --version and the copyright file on a rebuild of a
+# build folder configured before the change.
+work=$(mktemp -d)
+git archive --format=tar HEAD | tar -x -C "$work"
+cmake -S "$work" -B "$work/build" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
+cmake --build "$work/build" -j2 >/dev/null
+sed -i 's/^Copyright (c) .*/Copyright (c) 2031 someone else/' "$work/LICENSE"
+cmake --build "$work/build" -j2 >/dev/null
+[ "$("$work/build/stackgen" --version | sed -n 2p)" = "Copyright (c) 2031 someone else" ] || fail "--version kept the old copyright line"
+grep -qx "Copyright: 2031 someone else" "$work/build/copyright" || fail "the copyright file kept the old copyright line"
+rm -rf "$work"
