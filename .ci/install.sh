@@ -190,7 +190,7 @@ rm -r "$S/h/stage"
 refused "uninstall: nothing to remove under $S/h/stage: removed already" uninstall_from "$S/h//./stage/"
 install_into "" "$S/h/plain"
 refused "used no DESTDIR, not DESTDIR=$S/h/plain" uninstall_from "$S/h/plain"
-refused "used no DESTDIR, not DESTDIR=$S/h/none" uninstall_from "$S/h/none"
+refused "used no DESTDIR, not DESTDIR=$S/h/none/deeper" uninstall_from "$S/h/none/deeper"
 all_in "$S/h/plain"
 uninstall_from / >/dev/null
 none_in "$S/h/plain"
@@ -239,6 +239,9 @@ refused "CMAKE_INSTALL_MANDIR is \"$S/j-man\", an absolute path, but a package h
 no_package "$S/j"
 configured BINDIR /usr/bin
 refused "CMAKE_INSTALL_BINDIR is \"/usr/bin\", an absolute path" cpack_j
+(umask 077 && DESTDIR=$S/j-abs cmake --install "$S/j" --prefix /opt >/dev/null) # an absolute one under DESTDIR alone
+test -f "$S/j-abs/usr/bin/stackgen" || fail "the absolute BINDIR was not taken as written"
+modes_are "$S/j-abs" 755
 for value in "../../../../../../../../..$S/j-escaped" bin/../games share/doc/..; do
     configured DOCDIR "$value"
     refused "CMAKE_INSTALL_DOCDIR is \"$value\", which has a .. part; configure it relative to /usr" cpack_j

@@ -3,7 +3,7 @@
 // paired output (docs/stackgen.1 is the reference for its behaviour).
 //
 // Each pair gives 296 bytes of program plus the characters of its two values,
-// 13 to 70 bytes per input byte, so the write path is the hot path: every
+// 13 to 71 bytes per input byte, so the write path is the hot path: every
 // case is assembled in one buffer from precomputed block text and
 // branch-free decimal digits, and the buffer goes out in large writes.  Input
 // is read in blocks and parsed by hand so that every bad token can be
