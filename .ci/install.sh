@@ -297,11 +297,12 @@ mkdir "$S/m/rel"
 all_in "$S/m/rel/st[age/usr"
 modes_are "$S/m/rel" 755
 
-row n "an install that failed, run again under umask 077: every directory 0755, and the record of the last finished install"
+row n "an install refused by a file at a folder's place, before the copy; run again under umask 077: every directory 0755; the record of the last finished install"
 mkdir -p "$S/n/usr/share/doc"
 touch "$S/n/usr/share/doc/stackgen" # a file where the doc folder goes
 install_into "" "$S/n/plain"
 ! (umask 077 && install_into "$S/n" /usr 2>/dev/null) || fail "the install over a file succeeded"
+test ! -e "$S/n/usr/bin/stackgen" || fail "the install over a file copied before it failed"
 refused "used no DESTDIR, not DESTDIR=$S/n" uninstall_from "$S/n"
 rm "$S/n/usr/share/doc/stackgen"
 (umask 077 && install_into "$S/n" /usr)

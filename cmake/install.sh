@@ -35,7 +35,7 @@ for dir in "$3" "$4" "$5"; do
     path=${p%%[!/]*} # the leading / of an absolute place
     for part in $p; do
         path=$path$part
-        [ -e "$path" ] || mkdir -m "$mode" -- "$path"
+        [ -d "$path" ] || mkdir -m "$mode" -- "$path" # fails, before the copy, where a file is
         path=${path%/}/
     done
 done
