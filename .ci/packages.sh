@@ -140,10 +140,12 @@ git archive --format=tar.gz --prefix="stackgen-$version/" -o build/release.tar.g
 [ "$(tar -tzf build/release.tar.gz | grep -v '/$' | sed "s|^stackgen-$version/||" | sort)" = "$(git ls-files | sort)" ]
 rm -f build/release.tar.gz
 failed_cpack_leaves_no_package
-# Without dpkg-parsechangelog on PATH, cpack names dpkg-dev, and reads the date once it is there.
+# Without dpkg-parsechangelog on PATH, cpack names dpkg-dev and removes an earlier run's package.
+echo "an earlier run's" >"build/package/$tgz"
 ! out=$(cd build/package && PATH=/nonexistent /usr/bin/cpack -G TGZ 2>&1) || fail "cpack ran without dpkg-parsechangelog"
 grep -qF "dpkg-parsechangelog (Debian package dpkg-dev), which reads the release date in NEWS, does not run" <<<"$out" ||
     fail "cpack without dpkg-parsechangelog did not name dpkg-dev:"$'\n'"$out"
+test ! -e "build/package/$tgz" || fail "cpack without dpkg-parsechangelog left an earlier run's package"
 
 # A changed copyright line in LICENSE reaches --version and the copyright file on a rebuild of a
 # build folder configured before the change.

@@ -12,21 +12,6 @@ endif()
 # The staging install would take CMAKE_INSTALL_MODE from the environment and
 # pack links into the build tree: a package holds copies.
 unset(ENV{CMAKE_INSTALL_MODE})
-# Without SOURCE_DATE_EPOCH, the packages take their timestamps from the
-# date of this version's entry in NEWS, read now, so that installing
-# dpkg-dev after the configure is enough.
-if("$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
-  execute_process(COMMAND dpkg-parsechangelog -l "${CPACK_STACKGEN_NEWS}" -S Timestamp
-                  RESULT_VARIABLE failed OUTPUT_VARIABLE epoch ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT failed EQUAL 0)
-    message(FATAL_ERROR " dpkg-parsechangelog (Debian package dpkg-dev), which reads the release date in NEWS, "
-                        "does not run (${failed}): install it, or set SOURCE_DATE_EPOCH")
-  elseif(NOT epoch MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "the first entry of NEWS has no valid date line "
-                        "' -- NAME <ADDRESS>  Day, DD Mon YYYY HH:MM:SS +ZZZZ'\n${errors}")
-  endif()
-  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-endif()
 
 # The tools that set this package right (cpack-normalise.cmake) must run
 # before cpack writes anything: a package they could not normalise would be
@@ -78,6 +63,22 @@ endforeach()
 if(NOT stackgen_missing AND CPACK_PACKAGE_DIRECTORY MATCHES "[][*?]")
   set(stackgen_missing "the build folder ${CPACK_PACKAGE_DIRECTORY} has a [, ], * or ? in its path, which cpack takes as a pattern")
   set(stackgen_advice "build in a folder whose path has none")
+endif()
+# Without SOURCE_DATE_EPOCH, the packages take their timestamps from the
+# date of this version's entry in NEWS, read now, so that installing
+# dpkg-dev after the configure is enough.
+if(NOT stackgen_missing AND "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  execute_process(COMMAND dpkg-parsechangelog -l "${CPACK_STACKGEN_NEWS}" -S Timestamp
+                  RESULT_VARIABLE failed OUTPUT_VARIABLE epoch ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT failed EQUAL 0)
+    string(CONCAT stackgen_missing "dpkg-parsechangelog (Debian package dpkg-dev), which reads the release date "
+                  "in NEWS, does not run (${failed})")
+    set(stackgen_advice "install it, or set SOURCE_DATE_EPOCH")
+  elseif(NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "the first entry of NEWS has no valid date line "
+                        "' -- NAME <ADDRESS>  Day, DD Mon YYYY HH:MM:SS +ZZZZ'\n${errors}")
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
   stackgen_check("${CPACK_STACKGEN_STRIP_NONDETERMINISM}" "^strip-nondeterminism " strip-nondeterminism
