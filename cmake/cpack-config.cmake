@@ -40,33 +40,34 @@ function(stackgen_check tool version_pattern name debian_package)
       PARENT_SCOPE)
 endfunction()
 # A package holds each file at its configured place under the packaging
-# prefix, so a configured directory must be relative, without a .. part or
-# anything the install would expand; and cpack's own file search takes a
-# [, ], * or ? in the build folder's path as a pattern (it packs nothing, or
-# never ends).  This too is checked before anything is staged or written.
+# prefix, by the rule configure applies; and cpack's own file search takes a
+# [, ], * or ? in the folder it writes to as a pattern (it packs nothing, or
+# never ends), and its install a ;, a \ or a line feed other than as
+# written.  This too is checked before anything is staged or written.
+include("${CPACK_STACKGEN_SOURCE}/cmake/directories.cmake")
 set(stackgen_missing "")
 set(stackgen_advice "install it and configure again")
 foreach(dir BINDIR MANDIR DOCDIR)
-  set(value "CMAKE_INSTALL_${dir} is \"${CPACK_STACKGEN_${dir}}\"")
-  if(CPACK_STACKGEN_${dir} MATCHES "^/")
-    set(stackgen_missing "${value}, an absolute path, but a package holds its files under ${CPACK_PACKAGING_INSTALL_PREFIX}")
-  elseif(CPACK_STACKGEN_${dir} MATCHES "(^|/)[.][.](/|$)")
-    set(stackgen_missing "${value}, which has a .. part")
-  elseif(CPACK_STACKGEN_${dir} MATCHES "[$]")
-    set(stackgen_missing "${value}, which holds a $ the install would expand")
-  else()
-    continue()
+  stackgen_directory_problem("${CPACK_STACKGEN_${dir}}" YES problem)
+  if(problem)
+    string(REPLACE "packaging prefix" "${CPACK_PACKAGING_INSTALL_PREFIX}" stackgen_missing "CMAKE_INSTALL_${dir} ${problem}")
+    set(stackgen_advice "configure it relative to ${CPACK_PACKAGING_INSTALL_PREFIX}, without a .. part")
+    break()
   endif()
-  set(stackgen_advice "configure it relative to ${CPACK_PACKAGING_INSTALL_PREFIX}, without a .. part or a $")
-  break()
 endforeach()
-if(NOT stackgen_missing AND CPACK_PACKAGE_DIRECTORY MATCHES "[][*?]")
-  set(stackgen_missing "the build folder ${CPACK_PACKAGE_DIRECTORY} has a [, ], * or ? in its path, which cpack takes as a pattern")
-  set(stackgen_advice "build in a folder whose path has none")
+set(folder "the output folder ${CPACK_PACKAGE_DIRECTORY}, given to cpack -B,")
+if(CPACK_PACKAGE_DIRECTORY STREQUAL CPACK_STACKGEN_BUILD)
+  set(folder "the build folder ${CPACK_PACKAGE_DIRECTORY}")
+endif()
+string(REGEX MATCH "[][*?;\\\n\"]" bad "${CPACK_PACKAGE_DIRECTORY}")
+if(NOT stackgen_missing AND NOT bad STREQUAL "")
+  string(REGEX REPLACE "^[^\n]$" "`\\0`" bad "${bad}")
+  string(REPLACE "\n" "line feed" bad "${bad}")
+  set(stackgen_missing "${folder} has a ${bad} in its path, which cpack cannot take as written")
+  set(stackgen_advice "build in, or give cpack -B, a folder whose path has none")
 endif()
 # Without SOURCE_DATE_EPOCH, the packages take their timestamps from the
-# date of this version's entry in NEWS, read now, so that installing
-# dpkg-dev after the configure is enough.
+# date of this version's entry in NEWS, read when cpack runs.
 if(NOT stackgen_missing AND "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   execute_process(COMMAND dpkg-parsechangelog -l "${CPACK_STACKGEN_NEWS}" -S Timestamp
                   RESULT_VARIABLE failed OUTPUT_VARIABLE epoch ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -87,19 +88,25 @@ elseif(CPACK_GENERATOR STREQUAL "TGZ")
   stackgen_check("${CPACK_STACKGEN_TAR}" "^tar [(]GNU tar[)] " "GNU tar" tar)
   stackgen_check("${CPACK_STACKGEN_GZIP}" "^gzip " gzip gzip)
 endif()
-# The same package of an earlier run is removed too, so that this run leaves
-# no package beside it from before (a new .deb beside an old .tar.gz).
-if(stackgen_missing)
-  set(stale "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.tar.gz")
-  if(CPACK_GENERATOR STREQUAL "DEB")
-    file(GLOB stale "${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_NAME}_${CPACK_PACKAGE_VERSION}_*.deb")
+# This build's package of an earlier run, by its literal name in the folder
+# cpack writes to, is removed too, so that this run leaves no package beside
+# it from before (a new .deb beside an old .tar.gz).  The .deb's name is the
+# one cpack gives it, with the architecture that dpkg names.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed OR arch STREQUAL "")
+    set(arch i386)  # as cpack's own DEB generator does without dpkg
   endif()
-  foreach(package IN LISTS stale)
-    if(EXISTS "${package}")
-      file(REMOVE "${package}")
-      get_filename_component(package "${package}" NAME)
-      string(APPEND stackgen_missing " (${package} of an earlier run was removed)")
-    endif()
-  endforeach()
+  set(CPACK_DEBIAN_FILE_NAME "${CPACK_PACKAGE_NAME}_${CPACK_PACKAGE_VERSION}_${arch}.deb")
+  set(stale "${CPACK_DEBIAN_FILE_NAME}")
+else()
+  set(stale "${CPACK_PACKAGE_FILE_NAME}.tar.gz")
+endif()
+if(stackgen_missing)
+  if(EXISTS "${CPACK_PACKAGE_DIRECTORY}/${stale}")
+    file(REMOVE "${CPACK_PACKAGE_DIRECTORY}/${stale}")
+    string(APPEND stackgen_missing " (${stale} of an earlier run was removed)")
+  endif()
   message(FATAL_ERROR " ${stackgen_missing}; ${stackgen_advice}")
 endif()

@@ -1,14 +1,21 @@
-# Run before the copy, when CMake has recorded no file, and after it, with that record: install.sh,
-# whose failure stops the install with its one line.  A stripped install (--strip, and cpack's)
-# drops .comment too, as Debian's packaging does.
-if(NOT CMAKE_INSTALL_DO_STRIP)
-  set(stackgen_objcopy "")
+# Run before the copy, with no plan, and after it, with the plan printed before: install.sh, whose
+# failure stops the install with its one line.  A stripped install (--strip, and cpack's) drops
+# .comment too, as Debian's packaging does.  A component install (cpack's) has a record of its own,
+# as it has a manifest of its own.
+set(objcopy "")
+if(CMAKE_INSTALL_DO_STRIP)
+  set(objcopy "${stackgen_objcopy}")
 endif()
-string(REPLACE ";" "\n" manifest "${CMAKE_INSTALL_MANIFEST_FILES}")  # as CMake writes it
-execute_process(COMMAND sh "${stackgen_dir}/install.sh" "${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS}"
-                        "${CMAKE_INSTALL_PREFIX}" "${stackgen_bindir}" "${stackgen_mandir}" "${stackgen_docdir}"
-                        "${stackgen_objcopy}" "${CMAKE_INSTALL_COMPONENT}" "${stackgen_build}" "${manifest}"
-                RESULT_VARIABLE failed ERROR_VARIABLE why ERROR_STRIP_TRAILING_WHITESPACE)
+set(suffix "")
+if(CMAKE_INSTALL_COMPONENT)
+  set(suffix "_${CMAKE_INSTALL_COMPONENT}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "mode=${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS}"
+                        "prefix=${CMAKE_INSTALL_PREFIX}" "bindir=${stackgen_bindir}" "mandir=${stackgen_mandir}"
+                        "docdir=${stackgen_docdir}" "objcopy=${objcopy}" "build=${stackgen_build}"
+                        "record=install_record${suffix}.txt" "manifest=install_manifest${suffix}.txt"
+                        "plan=${stackgen_plan}" sh "${stackgen_dir}/install.sh"
+                RESULT_VARIABLE failed OUTPUT_VARIABLE stackgen_plan ERROR_VARIABLE why ERROR_STRIP_TRAILING_WHITESPACE)
 if(failed)
   message(FATAL_ERROR " ${why}")
 endif()

@@ -1,17 +1,19 @@
-# What `cmake --install` puts where, by CMake's own rules and record (install_manifest.txt), with
-# install-step.cmake run before and after the copy, each value passed on its own (a list breaks at [).
+# What `cmake --install` puts where, by CMake's own rules, with install-step.cmake run before the copy
+# (the plan and its check) and after it (the record), each value passed on its own (a list breaks at [).
 include(GNUInstallDirs)
+include(cmake/directories.cmake)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# The record splits at ; and line feeds, \ is taken as /, " cannot be quoted, a leading ~ is absolute.
 foreach(dir BINDIR MANDIR DOCDIR)
-  string(REGEX MATCH "^~|[;\n\\\"]" bad "${CMAKE_INSTALL_${dir}}")
-  string(REGEX REPLACE "^[^\n]$" "`\\0`" bad "${bad}")
-  string(REPLACE "\n" "line feed" bad "${bad}")
-  if(NOT bad STREQUAL "")
-    message(FATAL_ERROR " CMAKE_INSTALL_${dir} holds a ${bad}, which the install cannot take as written: configure it without one")
+  stackgen_directory_problem("${CMAKE_INSTALL_${dir}}" NO problem)
+  if(problem)
+    message(FATAL_ERROR " CMAKE_INSTALL_${dir} ${problem}: configure it without one")
   endif()
 endforeach()
-install(CODE "set(stackgen_bindir [==[${CMAKE_INSTALL_BINDIR}]==])
+set(stackgen_bindir "${CMAKE_INSTALL_BINDIR}")
+if(stackgen_bindir STREQUAL "")  # which install(TARGETS) takes as bin
+  set(stackgen_bindir bin)
+endif()
+install(CODE "set(stackgen_bindir [==[${stackgen_bindir}]==])
 set(stackgen_mandir [==[${CMAKE_INSTALL_MANDIR}/man1]==])
 set(stackgen_docdir [==[${CMAKE_INSTALL_DOCDIR}]==])
 set(stackgen_build [==[${CMAKE_BINARY_DIR}]==])

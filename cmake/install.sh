@@ -1,41 +1,86 @@
-# install.sh PERMISSIONS PREFIX BINDIR MANDIR DOCDIR OBJCOPY COMPONENT BUILD MANIFEST, DESTDIR from the environment.
-# Before the copy (no MANIFEST): refuses a DESTDIR or PREFIX the install cannot take, and makes each missing
-# directory to the three places, top-down, with CMake's PERMISSIONS.  After: drops .comment with OBJCOPY, if one;
-# a whole install (no COMPONENT) writes CMake's record in BUILD, as CMake then writes it again, and only then
-# DESTDIR resolved and the record's checksum beside it.  sh: a CMake list breaks at [, and CMake drops a .. before a link.
+# install.sh, run by install-step.cmake with its inputs by name: mode (CMake's directory permissions),
+# prefix, bindir, mandir, docdir, objcopy (for a stripped install), build, record and manifest (this
+# install's record and CMake's, in build), plan, and DESTDIR and CMAKE_INSTALL_MODE as CMake reads them.
+# Before the copy (no plan) it plans each file's place and each folder to make as CMake spells them and
+# the kernel resolves them, checks the whole plan, and only then makes the folders and prints the plan.
+# After the copy it checks that each file is at its planned place, drops .comment with objcopy, and
+# renames the record into place.  sh: a CMake list breaks at [, and CMake's paths drop a .. before a link.
 set -euf
-IFS=/ DESTDIR=${DESTDIR:-} prefix=$2
-place() { # where CMake puts $1 (an empty BINDIR is bin): under PREFIX if relative, then DESTDIR if absolute
-    case $1 in /*) p=$1 ;; *) p=$prefix/${1:-bin} ;; esac
-    case $p in /*) p=$DESTDIR$p ;; esac
-}
-refuse() { # NAME VALUE HINT
-    case $2 in
-    *[\;\\]* | *'
-'*) echo "$1 holds a \`;\`, a \`\\\` or a line feed, which the install cannot record: nothing was installed" >&2 && exit 1 ;;
-    '~' | '~/'*) echo "$1 is \"$2\": the shell did not expand its ~; write \$HOME in its place$3: nothing was installed" >&2 && exit 1 ;;
-    '~'*) u=${2%%/*} && echo "$1 is \"$2\": the shell did not expand its $u; write the home folder of ${u#?} in its place$3: nothing was installed" >&2 && exit 1 ;;
-    esac
-}
-if [ -n "$9" ]; then
-    place "$3"
-    if [ -n "$6" ] && [ -f "$p/stackgen" ] && [ ! -L "$p/stackgen" ]; then "$6" --remove-section=.comment "$p/stackgen"; fi
-    if [ -n "$7" ]; then exit; fi
-    [ -z "$DESTDIR" ] || DESTDIR=$(realpath -- "$DESTDIR")
-    [ "$DESTDIR" != / ] || DESTDIR= # the same place as none
-    printf %s "$9" >"$8/install_manifest.txt"
-    printf '%s\n%s\n' "$DESTDIR" "$(printf %s "$9" | sha256sum | cut -d ' ' -f 1)" >"$8/install_destdir.txt"
+export LC_ALL=C # lengths in bytes, as the kernel counts them
+nl='
+'
+refuse() { printf '%s: %s\n' "$1" "${2:-nothing was installed}" >&2; exit 1; }
+encode() { printf '%s\n' "$1" | sed -e 's/\\/\\\\/g' -e '$!s/$/\\n/' | tr -d '\n'; } # printf %b gives it back
+case ${CMAKE_INSTALL_MODE:-} in *SYMLINK*) links=yes ;; *) links= ;; esac # CMake replaces a link, then
+if [ -n "$plan" ]; then
+    IFS=$nl body=
+    for line in $plan; do
+        f=$(printf %bx "${line#* }") f=${f%x}
+        if [ "${line%% *}" = DESTDIR ]; then
+            :
+        elif [ -L "$f" ] && [ -n "$links" ]; then
+            line="l ${line#* }"
+        elif [ -L "$f" ] || [ ! -f "$f" ]; then
+            refuse "the copy put no regular file at $f" "the install is not recorded"
+        elif [ -n "$objcopy" ] && [ "${f##*/}" = stackgen ]; then
+            "$objcopy" --remove-section=.comment "$f"
+        fi
+        body=$body$line$nl
+    done
+    new=$(mktemp -- "$build/$record.XXXXXX")
+    printf 'stackgen install record\n%s' "$body" >"$new"
+    mv -f -- "$new" "$build/$record"
     exit
 fi
-refuse DESTDIR "$DESTDIR" ""
-refuse CMAKE_INSTALL_PREFIX "$prefix" ", or put the ~ after a space, as in --prefix $prefix"
-mode=a=,$(echo "$1" | sed 's/OWNER_/u+/g; s/GROUP_/g+/g; s/WORLD_/o+/g; s/READ/r/g; s/WRITE/w/g; s/EXECUTE/x/g; s/;/,/g')
-for dir in "$3" "$4" "$5"; do
-    place "$dir"
-    path=${p%%[!/]*} # the leading / of an absolute place
-    for part in $p; do
-        path=$path$part
-        [ -d "$path" ] || mkdir -m "$mode" -- "$path" # fails, before the copy, where a file is
-        path=${path%/}/
+inputs() { # NAME VALUE HINT: what CMake would take other than as written
+    case $2 in
+    *[\;\\]* | *"$nl"*) refuse "$1 holds a \`;\`, a \`\\\` or a line feed, which CMake does not take as written" ;;
+    '~' | '~/'*) refuse "$1 is \"$2\": the shell did not expand its ~; write \$HOME in its place$3" ;;
+    '~'*) u=${2%%/*} && refuse "$1 is \"$2\": the shell did not expand its $u; write the home folder of ${u#?} in its place$3" ;;
+    esac
+}
+inputs DESTDIR "${DESTDIR:-}" ""
+inputs CMAKE_INSTALL_PREFIX "$prefix" ", or put the ~ after a space, as in --prefix $prefix"
+for file in "$record" "$manifest"; do
+    if [ -L "$build/$file" ] || { [ -e "$build/$file" ] && [ ! -f "$build/$file" ]; }; then
+        refuse "$build/$file, where the install keeps its record, is not a regular file"
+    fi
+done
+top=${DESTDIR:+$(realpath -m -- "$DESTDIR")}
+inside() { # PATH: in DESTDIR, when one is given, or on the way to it; and a path the kernel takes
+    case $1/ in "${top%/}"/*) ;; *) case $top/ in "$1"/*) ;; *) refuse "$1 lies outside DESTDIR $top" ;; esac ;; esac
+    name=${1##*/}
+    [ ${#1} -lt 4096 ] && [ ${#name} -le 255 ] || refuse "$1 is longer than the kernel takes"
+}
+mode=a=,$(printf %s "$mode" | sed 's/OWNER_/u+/g; s/GROUP_/g+/g; s/WORLD_/o+/g; s/READ/r/g; s/WRITE/w/g; s/EXECUTE/x/g; s/;/,/g')
+plan="DESTDIR $(encode "$top")"
+for act in check make; do
+    for place in "$bindir stackgen" "$mandir stackgen.1.gz" "$docdir copyright" "$docdir changelog.gz"; do
+        case ${place% *} in /*) p=${place% *} ;; *) p=$prefix/${place% *} ;; esac # as CMake spells it
+        case $p in /*) ;; *) p=$PWD/$p ;; esac
+        case ${DESTDIR:+$p} in //*) refuse "$p begins with //, which CMake refuses under a DESTDIR" ;; esac
+        p=${DESTDIR:-}$p path=${p%%[!/]*} IFS=/
+        for part in $p; do # each folder as CMake's walk makes it, and the kernel resolves it
+            path=$path$part real=$(realpath -m -- "$path")
+            if [ -L "$path" ] && [ ! -d "$path" ] || { [ -e "$real" ] && [ ! -d "$real" ]; }; then
+                refuse "$real is not a folder, where the install needs one"
+            elif [ ! -d "$real" ] && [ $act = check ]; then
+                inside "$real"
+            elif [ ! -d "$real" ]; then
+                mkdir -m "$mode" -- "$real"
+            fi
+            path=${path%/}/
+        done
+        IFS= file=$(realpath -m -- "$p")/${place#* }
+        if [ $act = check ]; then
+            inside "$file"
+            if [ -L "$file" ] && [ -z "$links" ]; then
+                refuse "$file is a link, where the install puts a file"
+            elif [ -e "$file" ] && [ ! -f "$file" ]; then
+                refuse "$file is not a regular file, where the install puts one"
+            fi
+            plan="$plan${nl}f $(encode "$file")"
+        fi
     done
 done
+printf '%s\n' "$plan"

@@ -24,14 +24,11 @@ find_program(TAR tar)
 find_program(STRIP_NONDETERMINISM strip-nondeterminism)
 set(CPACK_STACKGEN_NEWS "${CMAKE_CURRENT_SOURCE_DIR}/NEWS")
 set(CPACK_STACKGEN_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
-# The configured directories as written: CPackConfig.cmake would expand a $.
-set(CPACK_STACKGEN_BINDIR "${CMAKE_INSTALL_BINDIR}")
-if(CPACK_STACKGEN_BINDIR STREQUAL "")  # which install(TARGETS) takes as bin
-  set(CPACK_STACKGEN_BINDIR bin)
-endif()
-string(REPLACE "$" "\\$" CPACK_STACKGEN_BINDIR "${CPACK_STACKGEN_BINDIR}")
-string(REPLACE "$" "\\$" CPACK_STACKGEN_MANDIR "${CMAKE_INSTALL_MANDIR}")
-string(REPLACE "$" "\\$" CPACK_STACKGEN_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
+set(CPACK_STACKGEN_SOURCE "${CMAKE_CURRENT_SOURCE_DIR}")
+set(CPACK_STACKGEN_BUILD "${CMAKE_BINARY_DIR}")
+set(CPACK_STACKGEN_BINDIR "${stackgen_bindir}")  # install.cmake's: an empty one is bin
+set(CPACK_STACKGEN_MANDIR "${CMAKE_INSTALL_MANDIR}")
+set(CPACK_STACKGEN_DOCDIR "${CMAKE_INSTALL_DOCDIR}")
 set(CPACK_STACKGEN_TAR "${TAR}")
 set(CPACK_STACKGEN_GZIP "${GZIP}")
 set(CPACK_STACKGEN_STRIP_NONDETERMINISM "${STRIP_NONDETERMINISM}")
@@ -53,13 +50,12 @@ It reads no files and takes no arguments but --help and --version; it only
 writes program text and never runs it.")
 set(CPACK_PACKAGE_CONTACT "${STACKGEN_MAINTAINER}")  # the .deb's Maintainer
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# cpack's staging install records itself in install_manifest_Unspecified.txt,
-# so install_manifest.txt stays the record of the last real install.
+# cpack's staging install is the Unspecified component, which records itself
+# apart, so install_record.txt stays the record of the last real install.
 # (cpack-config.cmake refuses an absolute destination before it stages.)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
