@@ -2,22 +2,46 @@
 # CI's `install` step: the install and removal flows of docs/packaging.md, from build/package
 # (which .ci/run builds first) into scratch folders, as root and as an unprivileged user, and
 # cpack's packages of them.  Each row is a few checks, one a line; any failure, a check's or a
-# command's, names its row and what went wrong.
+# command's, names its row and what went wrong.  The rows run in a mount namespace of their own
+# in which all but the scratch folder and build/package is read-only, so that even a slip in the
+# code under test writes nowhere else; .ci/promises.md names the row that holds each promise.
 set -eEuo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 
 build=$PWD/build/package
-S=$(mktemp -d)
-trap 'rm -rf "$S"' EXIT
+if [ "${1:-}" != --inside ]; then
+    S=$(mktemp -d)
+    trap 'rm -rf "$S"' EXIT
+    chmod 755 "$S" # uid 65534 builds in it
+    # A user whose home lies in the scratch folder, for the ~user spellings CMake would expand.
+    if ! id stackgen-tilde >/dev/null 2>&1; then
+        useradd --system --no-create-home --shell /usr/sbin/nologin stackgen-tilde
+    fi
+    usermod --home "$S/tilde-home" stackgen-tilde
+    unshare --mount --propagation private bash "$0" --inside "$S"
+    exit
+fi
+S=$2
+mount --bind "$S" "$S"
+mount --bind "$build" "$build"
+mount -o remount,bind,ro /
+export TMPDIR=$S/tmp HOME=$S/home # CMake expands a DESTDIR's leading ~/ from HOME
+mkdir "$TMPDIR"
 trap 'echo "ci: install row ($row): line $LINENO failed: $BASH_COMMAND" >&2' ERR
-export HOME=$S/home # CMake expands a DESTDIR's leading ~/ from it
 cp -p "$build/stackgen" "$S/program" # before any install strips a copy of it
 version=$(dpkg-parsechangelog -l NEWS -S Version)
+arch=$(dpkg --print-architecture)
 files=(bin/stackgen share/man/man1/stackgen.1.gz share/doc/stackgen/copyright share/doc/stackgen/changelog.gz)
 row=""
-row() { row=$1 && echo "($1) $2"; }
-fail() { echo "ci: install row ($row): $*" >&2 && exit 1; }
+row() {
+    row=$1
+    echo "($1) $2"
+}
+fail() {
+    echo "ci: install row ($row): $*" >&2
+    exit 1
+}
 
 # install_into DESTDIR PREFIX [ARG...], uninstall_from DESTDIR: the commands of docs/packaging.md
 # (an empty DESTDIR is none); an install that does not end in two minutes fails.
@@ -32,12 +56,12 @@ modes_are() {
     other=$(find "$1" -type d ! -perm "$2")
     [ -z "$other" ] || fail "directories not $2: $other"
 }
-# refused WANT COMMAND...: COMMAND fails and says WANT on one line of its own, alone of its output's
-# indented lines (how a CMake refusal prints).
-refused() {
+# says LINE COMMAND...: COMMAND fails, and LINE is a whole line of its output, less the indent of a
+# CMake refusal, and the only indented one (a CMake refusal is one line).
+says() {
     local out
     ! out=$("${@:2}" 2>&1) || fail "succeeded: ${*:2}"
-    grep -qF -- "$1" <<<"$out" || fail "$2 did not say: $1"$'\n'"$out"
+    grep -qxF -- "$1" <<<"$(sed 's/^   //' <<<"$out")" || fail "$2 did not say, as a whole line:"$'\n'"$1"$'\n'"$out"
     [ "$(grep -c '^   ' <<<"$out")" -le 1 ] || fail "$2 said more than one line:"$'\n'"$out"
 }
 # no_comment PROGRAM: a stripped program has lost .comment too.
@@ -49,6 +73,9 @@ packed_in() {
 }
 # no_package DIR: cpack left no package in DIR.
 no_package() { [ -z "$(find "$1" -maxdepth 1 \( -name '*.deb' -o -name '*.tar.gz' \))" ] || fail "a package is left in $1"; }
+# untouched DIR...: nothing is in DIR (each made empty before a refused command).
+untouched() { [ -z "$(find "$@" -mindepth 1)" ] || fail "a refused command wrote: $(find "$@" -mindepth 1)"; }
+nothing=": nothing was installed"
 
 row a "a staged install into a new DESTDIR under umask 077 makes its directories 0755, or as asked"
 for destdir in "$S/a/new" a-relative/new; do
@@ -74,64 +101,91 @@ for step in install_into uninstall_from; do
 done
 none_in "$S/b/usr"
 
-row c "install twice, uninstall; again; install, cpack, uninstall"
+row c "install twice, uninstall, naming each path removed; again; install, cpack, uninstall"
 install_into "$S/c" /usr
 install_into "$S/c" /usr
-uninstall_from "$S/c" >/dev/null
+out=$(uninstall_from "$S/c")
+for f in "${files[@]}" share/doc/stackgen; do
+    grep -qxF -- "-- Removed: $S/c/usr/$f" <<<"$out" || fail "the uninstall did not name $f:"$'\n'"$out"
+done
 none_in "$S/c/usr"
 test ! -e "$S/c/usr/share/doc/stackgen" || fail "the uninstall left share/doc/stackgen"
-refused "uninstall: nothing to remove under $S/c: removed already" uninstall_from "$S/c"
+says "uninstall: nothing to remove under $S/c: removed already: nothing was removed" uninstall_from "$S/c"
 install_into "$S/c" /usr
 (cd "$build" && cpack -G TGZ >/dev/null)
 uninstall_from "$S/c" >/dev/null
 none_in "$S/c/usr"
 
-row d "a file deleted by hand: the uninstall names it and removes the rest; a folder at a file's place: kept, and the uninstall fails"
+row d "what stands at a file's place after the install: gone is named, a folder, a link or a FIFO kept and named, the rest removed; a rerun finishes"
 install_into "$S/d" /usr
 rm "$S/d/usr/share/man/man1/stackgen.1.gz"
 out=$(uninstall_from "$S/d")
 grep -qxF -- "-- Already gone: $S/d/usr/share/man/man1/stackgen.1.gz" <<<"$out" || fail "the deleted file is not named:"$'\n'"$out"
 none_in "$S/d/usr"
 install_into "$S/d" /usr
-rm "$S/d/usr/share/doc/stackgen/copyright"
+rm "$S/d/usr/share/doc/stackgen/copyright" "$S/d/usr/bin/stackgen" "$S/d/usr/share/man/man1/stackgen.1.gz"
 mkdir "$S/d/usr/share/doc/stackgen/copyright"
-touch "$S/d/usr/share/doc/stackgen/copyright/theirs"
-refused "uninstall: cannot remove $S/d/usr/share/doc/stackgen/copyright" uninstall_from "$S/d"
+touch "$S/d/usr/share/doc/stackgen/copyright/theirs" "$S/d/theirs"
+ln -s ../../theirs "$S/d/usr/bin/stackgen"
+mkfifo "$S/d/usr/share/man/man1/stackgen.1.gz"
+says "uninstall: $S/d/usr/share/doc/stackgen/copyright is not what the install put there, so it was kept" uninstall_from "$S/d"
+out=$(uninstall_from "$S/d" 2>&1 || true)
+for f in bin/stackgen share/man/man1/stackgen.1.gz; do
+    grep -qxF "uninstall: $S/d/usr/$f is not what the install put there, so it was kept" <<<"$out" || fail "$f is not named:"$'\n'"$out"
+done
 test -f "$S/d/usr/share/doc/stackgen/copyright/theirs" || fail "the uninstall removed a folder at a file's place"
-test ! -e "$S/d/usr/bin/stackgen" || fail "the uninstall stopped at the folder"
+test -L "$S/d/usr/bin/stackgen" || fail "the uninstall removed a link at a file's place"
+test -p "$S/d/usr/share/man/man1/stackgen.1.gz" || fail "the uninstall removed a FIFO at a file's place"
+test -f "$S/d/theirs" || fail "the uninstall removed what a link at a file's place leads to"
+test ! -e "$S/d/usr/share/doc/stackgen/changelog.gz" || fail "the uninstall stopped at the folder"
+rm -r "$S/d/usr/share/doc/stackgen/copyright" "$S/d/usr/bin/stackgen" "$S/d/usr/share/man/man1/stackgen.1.gz"
 install_into "$S/d2" /usr
 touch "$S/d2/usr/share/doc/stackgen/theirs"
 uninstall_from "$S/d2" >/dev/null
 test -f "$S/d2/usr/share/doc/stackgen/theirs" || fail "the uninstall removed a file of the user's in share/doc/stackgen"
+install_into "$S/d3" /usr
+mount --bind -o ro "$S/d3/usr/share/man/man1" "$S/d3/usr/share/man/man1" # root may remove anything else
+says "uninstall: cannot remove $S/d3/usr/share/man/man1/stackgen.1.gz: Read-only file system" uninstall_from "$S/d3"
+umount "$S/d3/usr/share/man/man1"
+out=$(uninstall_from "$S/d3") # the record was kept, and the rerun finishes
+grep -qxF -- "-- Removed: $S/d3/usr/share/man/man1/stackgen.1.gz" <<<"$out" || fail "the rerun did not remove the rest:"$'\n'"$out"
+none_in "$S/d3/usr"
 
-row e "prefixes with a blank, a [, a \", an apostrophe and UTF-8; a ; and each ~ the shell left refused, nothing written"
+row e "prefixes and DESTDIRs with a blank, a [, a \", an apostrophe, a | and & and UTF-8; a ; and each ~ the shell left refused, nothing written"
 for prefix in "/opt/a blank" "/opt/a[bracket" '/opt/a"quote' "/opt/O'Brien" "/opt/ütf-8 ✓"; do
     install_into "$S/e" "$prefix"
     all_in "$S/e$prefix"
     uninstall_from "$S/e" >/dev/null
     none_in "$S/e$prefix"
 done
-cp "$build/install_manifest.txt" "$S/manifest"
-mkdir "$S/e2" "$HOME"
+for destdir in "$S/e/a blank|pipe&and]" "$S/e/trailing blank " "$S/e/cr"$'\r'; do
+    install_into "$destdir" /usr
+    all_in "$destdir/usr"
+    uninstall_from "$destdir" >/dev/null
+    none_in "$destdir/usr"
+done
+cp "$build/install_record.txt" "$S/record"
+mkdir "$S/e2" "$HOME" "$S/tilde-home"
 cd "$S/e2"
-refused "DESTDIR holds a \`;\`" install_into "$S/e2/semi;colon" /usr
-refused "CMAKE_INSTALL_PREFIX holds a \`;\`" install_into "" "$S/e2/semi;colon"
-refused "DESTDIR holds a \`;\`, a \`\\\` or a line feed" install_into "$S/e2/line"$'\n'"feed" /usr
-refused "CMAKE_INSTALL_PREFIX holds a \`;\`, a \`\\\` or a line feed" install_into "" "$S/e2/back\\slash"
+semi="holds a \`;\`, a \`\\\` or a line feed, which CMake does not take as written$nothing"
+says "DESTDIR $semi" install_into "$S/e2/semi;colon" /usr
+says "CMAKE_INSTALL_PREFIX $semi" install_into "" "$S/e2/semi;colon"
+says "DESTDIR $semi" install_into "$S/e2/line"$'\n'"feed" /usr
+says "CMAKE_INSTALL_PREFIX $semi" install_into "" "$S/e2/back\\slash"
 tilde='the shell did not expand its ~; write $HOME in its place'
-refused "CMAKE_INSTALL_PREFIX is \"~/.local\": $tilde, or put the ~ after a space, as in --prefix ~/.local: nothing" \
+user='the shell did not expand its ~stackgen-tilde; write the home folder of stackgen-tilde in its place'
+says "CMAKE_INSTALL_PREFIX is \"~/.local\": $tilde, or put the ~ after a space, as in --prefix ~/.local$nothing" \
     install_into "" "~/.local"
-refused "CMAKE_INSTALL_PREFIX is \"~nobody/x\": the shell did not expand its ~nobody; write the home folder of nobody in its place, or" \
-    install_into "" "~nobody/x"
-refused "DESTDIR is \"~/stage\": $tilde: nothing was installed" install_into "~/stage" /usr
-refused "DESTDIR is \"~\": $tilde: nothing was installed" install_into "~" /usr
-refused "DESTDIR is \"~nobody/x\": the shell did not expand its ~nobody; write the home folder of nobody in its place: nothing" \
-    install_into "~nobody/x" /usr
+says "CMAKE_INSTALL_PREFIX is \"~stackgen-tilde/x\": $user, or put the ~ after a space, as in --prefix ~stackgen-tilde/x$nothing" \
+    install_into "" "~stackgen-tilde/x"
+says "DESTDIR is \"~/stage\": $tilde$nothing" install_into "~/stage" /usr
+says "DESTDIR is \"~\": $tilde$nothing" install_into "~" /usr
+says "DESTDIR is \"~stackgen-tilde/x\": $user$nothing" install_into "~stackgen-tilde/x" /usr
 cd "$OLDPWD"
-[ -z "$(find "$S/e2" "$HOME" -mindepth 1)" ] || fail "a refused install wrote: $(find "$S/e2" "$HOME" -mindepth 1)"
-cmp -s "$S/manifest" "$build/install_manifest.txt" || fail "a refused install wrote the record"
+untouched "$S/e2" "$HOME" "$S/tilde-home"
+cmp -s "$S/record" "$build/install_record.txt" || fail "a refused install wrote the record"
 
-row f "--strip, --prefix / under umask 077: only under DESTDIR, 0755, no .comment; the build tree's program, a link's target kept"
+row f "--strip, --prefix / under umask 077: only under DESTDIR, 0755, no .comment; the build tree's program kept"
 mkdir "$S/f"
 (cd "$S/f" && umask 077 && install_into "$S/f/d" / --strip)
 all_in "$S/f/d"
@@ -139,58 +193,51 @@ all_in "$S/f/d"
 modes_are "$S/f/d" 755
 cmp "$build/stackgen" "$S/program" || fail "the stripped install changed the build tree's program"
 no_comment "$S/f/d/bin/stackgen"
-cp -p "$S/program" "$S/copy" # the same time: CMake leaves the link "Up-to-date"
-rm "$S/f/d/bin/stackgen"
-ln -s "$S/copy" "$S/f/d/bin/stackgen"
-install_into "$S/f/d" / --strip
-cmp "$S/copy" "$S/program" || fail "the stripped install wrote through a link"
 
-row g "as uid 65534, in a build tree and a prefix of their own: install, uninstall; after root's staged install, refused"
-G=$(mktemp -d)
-chmod 755 "$G"
-mkdir "$G/sources"
-tar -c --exclude=./build --exclude=./.git . | tar -x -C "$G/sources"
+row g "as uid 65534, from a git archive of HEAD in a build tree and a prefix of their own: install, uninstall; after root's install, refused before the copy"
+G=$S/g
+mkdir -p "$G/sources"
+git archive HEAD | tar -x -C "$G/sources"
 chown -R 65534:65534 "$G"
 as_user=(env -u DESTDIR HOME="$G" setpriv --reuid=65534 --regid=65534 --clear-groups)
-if ! "${as_user[@]}" test -w "$G"; then
-    echo "skipped: uid 65534 cannot reach $G, made by mktemp -d"
-else
-    "${as_user[@]}" cmake -S "$G/sources" -B "$G/tree" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
-    "${as_user[@]}" cmake --build "$G/tree" -j2 >/dev/null
-    "${as_user[@]}" cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null
-    all_in "$G/home/.local"
-    "${as_user[@]}" cmake --build "$G/tree" --target uninstall >/dev/null
-    [ -z "$(find "$G/home" -type f)" ] || fail "the uninstall as uid 65534 left: $(find "$G/home" -type f)"
-    test ! -e "$G/home/.local/share/doc/stackgen" || fail "the uninstall as uid 65534 left share/doc/stackgen"
-    # root's staged install, its record then lost as in a tree of 1.11; the user's install fails
-    # as it writes root's manifest, and the uninstall takes neither the user's nor root's files.
-    rm "$G/tree/install_manifest.txt" "$G/tree/install_destdir.txt"
-    DESTDIR=$G/stage cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null
-    rm "$G/tree/install_destdir.txt"
-    ! "${as_user[@]}" cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null 2>&1 || fail "the user wrote root's manifest"
-    refused "uninstall: no finished install from this build tree is recorded; install again" \
-        "${as_user[@]}" cmake --build "$G/tree" --target uninstall
-    all_in "$G/home/.local"
-    all_in "$G/stage$G/home/.local"
-fi
-rm -rf "$G"
+"${as_user[@]}" test -w "$G" || fail "uid 65534 cannot write $G"
+"${as_user[@]}" cmake -S "$G/sources" -B "$G/tree" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
+"${as_user[@]}" cmake --build "$G/tree" -j2 >/dev/null
+"${as_user[@]}" cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null
+all_in "$G/home/.local"
+"${as_user[@]}" cmake --build "$G/tree" --target uninstall >/dev/null
+[ -z "$(find "$G/home" -type f)" ] || fail "the uninstall as uid 65534 left: $(find "$G/home" -type f)"
+test ! -e "$G/home/.local/share/doc/stackgen" || fail "the uninstall as uid 65534 left share/doc/stackgen"
+# root's staged install then writes root's record and manifest; the user's install is refused
+# before it copies, and the uninstall takes root's record only with root's DESTDIR.
+DESTDIR=$G/stage cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null
+[ "$(stat -c %u "$G/tree/install_record.txt")" = 0 ] || fail "root's install kept the user's record as the user's"
+says "$G/tree/install_manifest.txt, a record of the install, cannot be written by this user$nothing" \
+    "${as_user[@]}" cmake --install "$G/tree" --prefix "$G/home/.local"
+[ -z "$(find "$G/home" -type f)" ] || fail "the refused install as uid 65534 wrote: $(find "$G/home" -type f)"
+says "uninstall: the last install from this build tree used DESTDIR=$G/stage, not none: nothing was removed" \
+    "${as_user[@]}" cmake --build "$G/tree" --target uninstall
+all_in "$G/stage$G/home/.local"
 
 row h "staged, then an uninstall pointed elsewhere: refused, naming the install's DESTDIR; the same place spelled otherwise"
 mkdir -p "$S/h/P/bin"
 echo "dpkg's" >"$S/h/P/bin/stackgen"
 (cd "$S/h" && install_into stage "$S/h/P") # relative, from where it runs
 for destdir in "" "$S/h/other" "$S/h/stage/usr" stage /; do
-    refused "uninstall: the last install from this build tree used DESTDIR=$S/h/stage, not " uninstall_from "$destdir"
+    given=$(cd "$build" && realpath -m "${destdir:-/}")
+    [ "$given" != / ] || given=
+    says "uninstall: the last install from this build tree used DESTDIR=$S/h/stage, not ${given:+DESTDIR=}${given:-none}: nothing was removed" \
+        uninstall_from "$destdir"
 done
 grep -qx "dpkg's" "$S/h/P/bin/stackgen" || fail "a refused uninstall removed dpkg's file"
 all_in "$S/h/stage$S/h/P"
 uninstall_from "$S/h//./stage/" >/dev/null
 none_in "$S/h/stage$S/h/P"
 rm -r "$S/h/stage"
-refused "uninstall: nothing to remove under $S/h/stage: removed already" uninstall_from "$S/h//./stage/"
+says "uninstall: nothing to remove under $S/h/stage: removed already: nothing was removed" uninstall_from "$S/h//./stage/"
 install_into "" "$S/h/plain"
-refused "used no DESTDIR, not DESTDIR=$S/h/plain" uninstall_from "$S/h/plain"
-refused "used no DESTDIR, not DESTDIR=$S/h/none/deeper" uninstall_from "$S/h/none/deeper"
+says "uninstall: the last install from this build tree used no DESTDIR, not DESTDIR=$S/h/plain: nothing was removed" uninstall_from "$S/h/plain"
+says "uninstall: the last install from this build tree used no DESTDIR, not DESTDIR=$S/h/none/deeper: nothing was removed" uninstall_from "$S/h/none/deeper"
 all_in "$S/h/plain"
 uninstall_from / >/dev/null
 none_in "$S/h/plain"
@@ -207,7 +254,7 @@ for mode in REL_SYMLINK ABS_SYMLINK; do
     done
 done
 
-row j "cpack with each kind of configured directory: this build's package, or a one-line refusal and nothing written"
+row j "cpack with each kind of configured directory: this build's package, or a one-line refusal, an earlier package removed, nothing written"
 cmake -S . -B "$S/j" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
 cmake --build "$S/j" -j2 >/dev/null
 # configured DIR VALUE: $S/j configured with CMAKE_INSTALL_DIR=VALUE alone, and no package in it.
@@ -222,6 +269,8 @@ packed_in "$S/j" bin/stackgen
 (umask 077 && DESTDIR=$S/j-stage cmake --install "$S/j" --prefix /usr >/dev/null)
 all_in "$S/j-stage/usr"
 modes_are "$S/j-stage" 755
+DESTDIR=$S/j-stage cmake --build "$S/j" --target uninstall >/dev/null
+none_in "$S/j-stage/usr"
 configured DOCDIR share/doc
 cmake --install "$S/j" --prefix "$S/j-doc" >/dev/null
 cmake --build "$S/j" --target uninstall >/dev/null
@@ -234,37 +283,48 @@ cpack_j >/dev/null
 packed_in "$S/j" "share/doc/stackgen\[1/changelog.gz"
 packed_in "$S/j" bin/stackgen
 packed_in "$S/j" share/man/man1/stackgen.1.gz
+configured DOCDIR "share/doc/a blank"$'\r'
+cmake --install "$S/j" --prefix "$S/j-blank" >/dev/null
+test -f "$S/j-blank/share/doc/a blank"$'\r'/copyright || fail "no copyright in the DOCDIR with a blank and a carriage return"
+cmake --build "$S/j" --target uninstall >/dev/null
+none_in "$S/j-blank"
+test ! -e "$S/j-blank/share/doc/a blank"$'\r'/copyright || fail "the uninstall left the copyright of a DOCDIR with a blank"
+relative="configure it relative to /usr, without a .. part"
 configured MANDIR "$S/j-man"
-refused "CMAKE_INSTALL_MANDIR is \"$S/j-man\", an absolute path, but a package holds its files under /usr; configure" cpack_j
+echo "an earlier run's" >"$S/j/stackgen-$version-Linux.tar.gz"
+echo "an earlier run's" >"$S/j/stackgen_${version}_$arch.deb"
+says "CMAKE_INSTALL_MANDIR is \"$S/j-man\", an absolute path, but a package holds its files under /usr (stackgen_${version}_$arch.deb of an earlier run was removed); $relative" cpack_j
 no_package "$S/j"
 configured BINDIR /usr/bin
-refused "CMAKE_INSTALL_BINDIR is \"/usr/bin\", an absolute path" cpack_j
+says "CMAKE_INSTALL_BINDIR is \"/usr/bin\", an absolute path, but a package holds its files under /usr; $relative" cpack_j
 (umask 077 && DESTDIR=$S/j-abs cmake --install "$S/j" --prefix /opt >/dev/null) # an absolute one under DESTDIR alone
 test -f "$S/j-abs/usr/bin/stackgen" || fail "the absolute BINDIR was not taken as written"
 modes_are "$S/j-abs" 755
 for value in "../../../../../../../../..$S/j-escaped" bin/../games share/doc/..; do
     configured DOCDIR "$value"
-    refused "CMAKE_INSTALL_DOCDIR is \"$value\", which has a .. part; configure it relative to /usr" cpack_j
+    says "CMAKE_INSTALL_DOCDIR is \"$value\", which has a .. part; $relative" cpack_j
     no_package "$S/j"
 done
-configured DOCDIR '${CMAKE_INSTALL_PREFIX}/share/doc/stackgen'
-refused 'CMAKE_INSTALL_DOCDIR is "${CMAKE_INSTALL_PREFIX}/share/doc/stackgen", which holds a $ the install would expand' cpack_j
-no_package "$S/j"
 test ! -e "$S/j-man" || fail "cpack wrote $S/j-man"
 test ! -e "$S/j-escaped" || fail "cpack wrote $S/j-escaped"
 test ! -e "/$S/j-escaped" || fail "cpack wrote /$S/j-escaped"
 
-row k "configure refuses a configured directory with a ;, a line feed, a \\, a \" or a leading ~, in one line naming it"
+row k "configure refuses a configured directory with a ;, a line feed, a \\, a \", a $ or a leading ~, in one line naming it"
 configure_k() {
     rm -rf "$S/k"
     cmake -S . -B "$S/k" -DSTACKGEN_TESTS=OFF "$1"
 }
-refused "CMAKE_INSTALL_DOCDIR holds a \`;\`, which the install cannot take as written: configure it" configure_k "-DCMAKE_INSTALL_DOCDIR=doc;x"
-refused "CMAKE_INSTALL_MANDIR holds a line feed, which the install" configure_k "-DCMAKE_INSTALL_MANDIR=man"$'\n'"x"
-refused "CMAKE_INSTALL_BINDIR holds a \`\\\`, which the install" configure_k '-DCMAKE_INSTALL_BINDIR:STRING=b\in'
-refused "CMAKE_INSTALL_DOCDIR holds a \`\"\`, which the install" configure_k '-DCMAKE_INSTALL_DOCDIR=doc"x'
-refused 'CMAKE_INSTALL_DOCDIR holds a `~`, which the install' configure_k -DCMAKE_INSTALL_DOCDIR=~stackgen-doc
-refused 'CMAKE_INSTALL_BINDIR holds a `~`, which the install' configure_k '-DCMAKE_INSTALL_BINDIR:STRING=~/bin'
+taken="which the install cannot take as written: configure it without one"
+says "CMAKE_INSTALL_DOCDIR holds a \`;\`, $taken" configure_k "-DCMAKE_INSTALL_DOCDIR=doc;x"
+says "CMAKE_INSTALL_MANDIR holds a line feed, $taken" configure_k "-DCMAKE_INSTALL_MANDIR=man"$'\n'"x"
+says "CMAKE_INSTALL_BINDIR holds a \`\\\`, $taken" configure_k '-DCMAKE_INSTALL_BINDIR:STRING=b\in'
+says "CMAKE_INSTALL_DOCDIR holds a \`\"\`, $taken" configure_k '-DCMAKE_INSTALL_DOCDIR=doc"x'
+says "CMAKE_INSTALL_DOCDIR holds a \`\$\`, $taken" configure_k '-DCMAKE_INSTALL_DOCDIR=${CMAKE_INSTALL_DATAROOTDIR}/doc/stackgen'
+says "CMAKE_INSTALL_BINDIR holds a \`\$\`, $taken" configure_k '-DCMAKE_INSTALL_BINDIR=bin${suffix}'
+says "CMAKE_INSTALL_DOCDIR holds a \`~\`, $taken" configure_k -DCMAKE_INSTALL_DOCDIR=~stackgen-doc
+says "CMAKE_INSTALL_BINDIR holds a \`~\`, $taken" configure_k '-DCMAKE_INSTALL_BINDIR:STRING=~/bin'
+configure_k '-DCMAKE_INSTALL_BINDIR=b\in:x' >/dev/null # untyped, CMake takes the \ as /
+[ "$(sed -n 's/^CMAKE_INSTALL_BINDIR:PATH=//p' "$S/k/CMakeCache.txt")" = b/in:x ] || fail "an untyped \\ was not taken as /"
 
 row l "paths as the kernel takes them, under umask 077, each with --strip: an unmatched [ or ], a .., a .. after a link"
 mkdir -p "$S/l/real/work" "$S/l/opt"
@@ -280,58 +340,62 @@ modes_are "$S/l" 755
 uninstall_from "" >/dev/null
 none_in "$S/l/link/../opt/z"
 
-row m "a DESTDIR through a link with a .., and a relative st[age: the files, 0755, and the record, where the kernel put them"
+row m "a DESTDIR through a link with a .., and a relative st[age]: the files, 0755, and the record, where the kernel put them"
 mkdir -p "$S/m/real/work" "$S/m/stage"
 ln -s real/work "$S/m/link"
 cp -r "$S/a/new/usr" "$S/m/stage/usr" # another install's files where the .. would lead before the link
 (cd "$S/m/link" && umask 077 && install_into "$PWD/../stage" /usr)
 all_in "$S/m/real/stage/usr"
 modes_are "$S/m/real" 755
-refused "uninstall: the last install from this build tree used DESTDIR=$S/m/real/stage, not DESTDIR=$S/m/stage" \
+says "uninstall: the last install from this build tree used DESTDIR=$S/m/real/stage, not DESTDIR=$S/m/stage: nothing was removed" \
     uninstall_from "$S/m/stage"
 uninstall_from "$S/m/link/../stage" >/dev/null
 none_in "$S/m/real/stage/usr"
 all_in "$S/m/stage/usr"
 mkdir "$S/m/rel"
-(cd "$S/m/rel" && umask 077 && install_into "st[age" /usr)
-all_in "$S/m/rel/st[age/usr"
+(cd "$S/m/rel" && umask 077 && install_into "st[age]" /usr)
+all_in "$S/m/rel/st[age]/usr"
 modes_are "$S/m/rel" 755
 
-row n "an install refused by a file at a folder's place, before the copy; run again under umask 077: every directory 0755; the record of the last finished install"
+row n "a file at a folder's place refuses the install in one line before any folder is made; run again under umask 077: every directory 0755; the record of the last finished install"
 mkdir -p "$S/n/usr/share/doc"
 touch "$S/n/usr/share/doc/stackgen" # a file where the doc folder goes
 install_into "" "$S/n/plain"
-! (umask 077 && install_into "$S/n" /usr 2>/dev/null) || fail "the install over a file succeeded"
-test ! -e "$S/n/usr/bin/stackgen" || fail "the install over a file copied before it failed"
-refused "used no DESTDIR, not DESTDIR=$S/n" uninstall_from "$S/n"
+says "$S/n/usr/share/doc/stackgen is not a folder, where the install needs one$nothing" install_into "$S/n" /usr
+[ "$(cd "$S/n" && find . | LC_ALL=C sort | tr '\n' ' ')" = ". ./usr ./usr/share ./usr/share/doc ./usr/share/doc/stackgen " ] ||
+    fail "the refused install made: $(cd "$S/n" && find .)"
+says "uninstall: the last install from this build tree used no DESTDIR, not DESTDIR=$S/n: nothing was removed" uninstall_from "$S/n"
 rm "$S/n/usr/share/doc/stackgen"
 (umask 077 && install_into "$S/n" /usr)
 all_in "$S/n/usr"
 modes_are "$S/n" 755
 
-row o "the uninstall takes the record only when both files are of one finished install"
-cp "$build/install_manifest.txt" "$S/o-manifest"
+row o "the uninstall takes only a whole record of a finished install, and never through a link"
 install_into "" "$S/o/plain"
-cp "$S/o-manifest" "$build/install_manifest.txt" # the staged install's record, the plain install's DESTDIR
-refused "uninstall: install_manifest.txt is not of the install that install_destdir.txt records; install again" uninstall_from ""
+cp "$build/install_record.txt" "$S/o-record"
+head -n 1 "$S/o-record" >"$build/install_record.txt"
+says "uninstall: install_record.txt is no record of an install; install again from this tree, then uninstall: nothing was removed" uninstall_from ""
+rm "$build/install_record.txt"
+ln -s "$S/o-record" "$build/install_record.txt"
+says "uninstall: no finished install from this build tree is recorded; install again from this tree, then uninstall: nothing was removed" uninstall_from ""
+rm "$build/install_record.txt"
+printf '%s\n%s\n' "$S/n" "0123" >"$build/install_destdir.txt" # as an older version recorded it
+says "uninstall: no finished install from this build tree is recorded; install again from this tree, then uninstall: nothing was removed" uninstall_from ""
+rm "$build/install_destdir.txt"
 all_in "$S/o/plain"
 all_in "$S/n/usr"
-head -n 1 "$build/install_destdir.txt" >"$S/o-record"
-cp "$S/o-record" "$build/install_destdir.txt"
-refused "uninstall: install_manifest.txt is not of the install that install_destdir.txt records" uninstall_from ""
-rm "$build/install_destdir.txt"
-refused "uninstall: no finished install from this build tree is recorded; install again" uninstall_from ""
-all_in "$S/o/plain"
+cp "$S/o-record" "$build/install_record.txt"
+uninstall_from "" >/dev/null
+none_in "$S/o/plain"
 
-row p "cpack from a build folder with a [ or a * in its path: a one-line refusal, no package, and an end"
-for folder in "b[1]" "b*"; do
+row p "cpack from a build folder with a [, ], * or ? in its path: a one-line refusal, no package, and an end"
+for folder in "b[1]" "b*" "b?"; do
     cmake -S . -B "$S/p/$folder" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
     cmake --build "$S/p/$folder" -j2 >/dev/null
-    refused "the build folder $S/p/$folder has a [, ], * or ? in its path, which cpack takes as a pattern" \
+    says "the build folder $S/p/$folder has a \`${folder:1:1}\` in its path, which cpack cannot take as written; build in, or give cpack -B, a folder whose path has none" \
         timeout 120 sh -c 'cd "$1" && cpack -G "DEB;TGZ"' sh "$S/p/$folder"
     no_package "$S/p/$folder"
 done
-
 row q "cpack's check of the staged tree, on trees made by hand: a lacking file, a link, one more file, each named; the four pass"
 staged_q() {
     cmake -DCPACK_TEMPORARY_DIRECTORY="$S/q" -DCPACK_PACKAGING_INSTALL_PREFIX=/usr -DCPACK_GENERATOR=DEB \
@@ -353,3 +417,109 @@ refused "the DEB package would also hold ./usr/bin/other: nothing was packaged" 
 rm "$S/q/usr/bin/other"
 staged_q >/dev/null
 [ "$(stat -c %a "$S/q" "$S/q/usr")" = $'700\n700' ] || fail "the staging directory and the prefix in it did not get the package's mode"
+
+row r "cpack refused in an output folder with a ?, a ; or a *: names the output folder, and removes only this build's own package there, by its name"
+mkdir -p "$S/r/v1/out" "$S/r/v?/out"
+for f in "v1/out/stackgen_${version}_$arch.deb" "v1/out/stackgen-$version-Linux.tar.gz" "v?/out/stackgen_${version}_other.deb" \
+    "v?/out/stackgen_${version}_$arch.deb"; do
+    echo "an earlier run's" >"$S/r/$f"
+done
+cpack_r() { (cd "$build" && cpack -G "$1" -B "$2"); }
+none="which cpack cannot take as written; build in, or give cpack -B, a folder whose path has none"
+says "the output folder $S/r/v?/out, given to cpack -B, has a \`?\` in its path, $none (stackgen_${version}_$arch.deb of an earlier run was removed)" \
+    cpack_r DEB "$S/r/v?/out"
+test -f "$S/r/v1/out/stackgen_${version}_$arch.deb" || fail "a refused cpack removed another folder's .deb"
+test -f "$S/r/v?/out/stackgen_${version}_other.deb" || fail "a refused cpack removed another architecture's .deb"
+test ! -e "$S/r/v?/out/stackgen_${version}_$arch.deb" || fail "a refused cpack kept this build's .deb of an earlier run"
+says "the output folder $S/r/a;b, given to cpack -B, has a \`;\` in its path, $none" cpack_r TGZ "$S/r/a;b"
+says "the output folder $S/r/out*, given to cpack -B, has a \`*\` in its path, $none" cpack_r "DEB;TGZ" "$S/r/out*"
+test -f "$S/r/v1/out/stackgen-$version-Linux.tar.gz" || fail "a refused cpack removed another folder's .tar.gz"
+[ "$(ls "$S/r")" = $'v1\nv?' ] || fail "a refused cpack wrote: $(ls "$S/r")"
+
+row s "a prefix through a link re-pointed after the install: the uninstall removes the install's own files, not those now behind the link"
+mkdir -p "$S/s/releases/1" "$S/s/releases/2"
+ln -s releases/1 "$S/s/current"
+install_into "" "$S/s/current"
+ln -sfn releases/2 "$S/s/current"
+cp -r "$S/s/releases/1/." "$S/s/releases/2" # another install's files, now behind the link
+uninstall_from "" >/dev/null
+none_in "$S/s/releases/1"
+all_in "$S/s/releases/2"
+
+row t "a link to a user's folder or a FIFO at a file's place: refused in one line before anything is written; a link-mode install replaces its own links"
+mkdir -p "$S/t/usr/bin" "$S/t/users"
+ln -s "$S/t/users" "$S/t/usr/bin/stackgen"
+says "$S/t/usr/bin/stackgen is a link, where the install puts a file$nothing" install_into "$S/t" /usr --strip
+untouched "$S/t/users"
+rm "$S/t/usr/bin/stackgen"
+mkfifo "$S/t/usr/bin/stackgen"
+says "$S/t/usr/bin/stackgen is not a regular file, where the install puts one$nothing" install_into "$S/t" /usr
+test ! -e "$S/t/usr/share" || fail "a refused install made usr/share"
+for mode in ABS_SYMLINK ABS_SYMLINK; do # again, over its own links
+    CMAKE_INSTALL_MODE=$mode install_into "$S/t2" /usr
+done
+test -L "$S/t2/usr/bin/stackgen" || fail "the link-mode install made no link"
+uninstall_from "$S/t2" >/dev/null
+none_in "$S/t2/usr"
+test ! -L "$S/t2/usr/bin/stackgen" || fail "the uninstall left the link-mode install's link"
+cmp "$build/stackgen" "$S/program" || fail "the link-mode uninstall changed the build tree's program"
+
+row u "a relative prefix with a DESTDIR, under umask 077 with --strip: the prefix made absolute from where it runs, under DESTDIR, 0755, no .comment"
+mkdir "$S/u"
+(cd "$S/u" && umask 077 && install_into "$S/u/st" rel --strip)
+all_in "$S/u/st$S/u/rel"
+[ "$(ls -A "$S/u")" = st ] || fail "the install wrote outside DESTDIR: $(ls -A "$S/u")"
+modes_are "$S/u/st" 755
+no_comment "$S/u/st$S/u/rel/bin/stackgen"
+uninstall_from "$S/u/st" >/dev/null
+none_in "$S/u/st$S/u/rel"
+
+row v "a prefix, a configured directory or a link that leads out of DESTDIR, and a // under one: refused in one line, nothing written"
+mkdir -p "$S/v/st2" "$S/v/elsewhere"
+ln -s ../elsewhere "$S/v/st2/usr"
+says "$S/v/outside lies outside DESTDIR $S/v/st$nothing" install_into "$S/v/st" /../outside
+says "$S/v/elsewhere/bin lies outside DESTDIR $S/v/st2$nothing" install_into "$S/v/st2" /usr
+says "//opt/bin begins with //, which CMake refuses under a DESTDIR$nothing" install_into "$S/v/st3" //opt
+cmake -S . -B "$S/v/tree" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON -DCMAKE_INSTALL_DOCDIR=../../doc >/dev/null
+cmake --build "$S/v/tree" -j2 >/dev/null
+says "$S/v/doc lies outside DESTDIR $S/v/st4$nothing" sh -c 'DESTDIR="$1/st4" cmake --install "$1/tree" --prefix /usr' sh "$S/v"
+[ "$(ls -A "$S/v")" = $'elsewhere\nst2\ntree' ] || fail "a refused install wrote: $(ls -A "$S/v")"
+untouched "$S/v/elsewhere"
+
+row w "records that read back: a DESTDIR through a link to a folder with a line feed or a \\, a relative one from such a folder; a record that is a link refused"
+mkdir -p "$S/w/a"$'\n'"b" "$S/w/c\\cb"
+ln -s "$S/w/a"$'\n'"b" "$S/w/lf"
+ln -s "$S/w/c\\cb" "$S/w/bs"
+for destdir in "$S/w/lf" "$S/w/bs"; do
+    install_into "$destdir" /usr
+    all_in "$destdir/usr"
+    out=$(uninstall_from "$destdir")
+    none_in "$destdir/usr"
+done
+grep -qxF -- "-- Removed: $S/w/c\\cb/usr/share/doc/stackgen/changelog.gz" <<<"$out" || fail "the uninstall cut a line:"$'\n'"$out"
+(cd "$S/w/a"$'\n'"b" && install_into st /usr)
+all_in "$S/w/a"$'\n'"b/st/usr"
+uninstall_from "$S/w/lf/st" >/dev/null
+none_in "$S/w/a"$'\n'"b/st/usr"
+echo "theirs" >"$S/w/theirs"
+for record in install_record.txt install_manifest.txt; do
+    mv "$build/$record" "$S/w/saved"
+    ln -s "$S/w/theirs" "$build/$record"
+    says "$build/$record, a record of the install, is not a regular file$nothing" install_into "$S/w/st" /usr
+    rm "$build/$record"
+    mv "$S/w/saved" "$build/$record"
+done
+grep -qx theirs "$S/w/theirs" || fail "the install wrote through a record that is a link"
+test ! -e "$S/w/st" || fail "a refused install made its DESTDIR"
+
+row x "what the environment holds beside DESTDIR changes no install; old logs are not read; CMake's manifest lists the four files"
+mkdir "$S/x"
+prefix=$S/x/other plan=x mode=u=rwx bindir=/x STACKGEN_SCRATCH_PREFIX=$S/x/scratch STACKGEN_CPACK_STAGING=1 install_into "$S/x/st" /usr
+all_in "$S/x/st/usr"
+modes_are "$S/x/st" 755
+[ "$(ls -A "$S/x")" = st ] || fail "the environment moved the install: $(ls -A "$S/x")"
+[ "$(cat "$build/install_manifest.txt")" = "$(printf '/usr/%s\n' "${files[@]}")" ] || fail "CMake's manifest is not the four files"
+echo "$S/x/st/usr/bin/stackgen" >"$build/install-log-1.txt"
+uninstall_from "$S/x/st" >/dev/null
+rm "$build/install-log-1.txt"
+none_in "$S/x/st/usr"

@@ -10,7 +10,7 @@ export LC_ALL=C # lengths in bytes, as the kernel counts them
 nl='
 '
 refuse() { printf '%s: %s\n' "$1" "${2:-nothing was installed}" >&2; exit 1; }
-encode() { printf '%s\n' "$1" | sed -e 's/\\/\\\\/g' -e '$!s/$/\\n/' | tr -d '\n'; } # printf %b gives it back
+encode() { printf '%s\n' "$1" | sed -e 's/\\/\\\\/g' -e 's/\r/\\r/g' -e '$!s/$/\\n/' | tr -d '\n'; } # CMake drops a \r before a line feed; printf %b gives it back
 case ${CMAKE_INSTALL_MODE:-} in *SYMLINK*) links=yes ;; *) links= ;; esac # CMake replaces a link, then
 if [ -n "$plan" ]; then
     IFS=$nl body=
@@ -29,6 +29,7 @@ if [ -n "$plan" ]; then
     done
     new=$(mktemp -- "$build/$record.XXXXXX")
     printf 'stackgen install record\n%s' "$body" >"$new"
+    chmod 644 -- "$new"
     mv -f -- "$new" "$build/$record"
     exit
 fi
@@ -36,14 +37,16 @@ inputs() { # NAME VALUE HINT: what CMake would take other than as written
     case $2 in
     *[\;\\]* | *"$nl"*) refuse "$1 holds a \`;\`, a \`\\\` or a line feed, which CMake does not take as written" ;;
     '~' | '~/'*) refuse "$1 is \"$2\": the shell did not expand its ~; write \$HOME in its place$3" ;;
-    '~'*) u=${2%%/*} && refuse "$1 is \"$2\": the shell did not expand its $u; write the home folder of ${u#?} in its place$3" ;;
+    '~'*) u=${2%%/*}; refuse "$1 is \"$2\": the shell did not expand its $u; write the home folder of ${u#?} in its place$3" ;;
     esac
 }
 inputs DESTDIR "${DESTDIR:-}" ""
 inputs CMAKE_INSTALL_PREFIX "$prefix" ", or put the ~ after a space, as in --prefix $prefix"
-for file in "$record" "$manifest"; do
-    if [ -L "$build/$file" ] || { [ -e "$build/$file" ] && [ ! -f "$build/$file" ]; }; then
-        refuse "$build/$file, where the install keeps its record, is not a regular file"
+for file in "$build/$manifest" "$build/$record"; do
+    if [ -L "$file" ] || { [ -e "$file" ] && [ ! -f "$file" ]; }; then
+        refuse "$file, a record of the install, is not a regular file"
+    elif [ ! -w "$build" ] || { [ -e "$file" ] && [ ! -w "$file" ]; }; then
+        refuse "$file, a record of the install, cannot be written by this user"
     fi
 done
 top=${DESTDIR:+$(realpath -m -- "$DESTDIR")}
@@ -62,7 +65,9 @@ for act in check make; do
         p=${DESTDIR:-}$p path=${p%%[!/]*} IFS=/
         for part in $p; do # each folder as CMake's walk makes it, and the kernel resolves it
             path=$path$part real=$(realpath -m -- "$path")
-            if [ -L "$path" ] && [ ! -d "$path" ] || { [ -e "$real" ] && [ ! -d "$real" ]; }; then
+            if [ -L "$path" ] && [ ! -d "$path" ]; then
+                refuse "$path is a link to no folder, where the install needs one"
+            elif [ -e "$real" ] && [ ! -d "$real" ]; then
                 refuse "$real is not a folder, where the install needs one"
             elif [ ! -d "$real" ] && [ $act = check ]; then
                 inside "$real"
