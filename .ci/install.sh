@@ -212,6 +212,8 @@ test ! -e "$G/home/.local/share/doc/stackgen" || fail "the uninstall as uid 6553
 # before it copies, and the uninstall takes root's record only with root's DESTDIR.
 DESTDIR=$G/stage cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null
 [ "$(stat -c %u "$G/tree/install_record.txt")" = 0 ] || fail "root's install kept the user's record as the user's"
+rm "$G/tree/install_manifest.txt" # so that root's install makes CMake's manifest root's too
+DESTDIR=$G/stage cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null
 says "$G/tree/install_manifest.txt, a record of the install, cannot be written by this user$nothing" \
     "${as_user[@]}" cmake --install "$G/tree" --prefix "$G/home/.local"
 [ -z "$(find "$G/home" -type f)" ] || fail "the refused install as uid 65534 wrote: $(find "$G/home" -type f)"

@@ -45,7 +45,7 @@ inputs CMAKE_INSTALL_PREFIX "$prefix" ", or put the ~ after a space, as in --pre
 for file in "$build/$manifest" "$build/$record"; do
     if [ -L "$file" ] || { [ -e "$file" ] && [ ! -f "$file" ]; }; then
         refuse "$file, a record of the install, is not a regular file"
-    elif [ ! -w "$build" ] || { [ -e "$file" ] && [ ! -w "$file" ]; }; then
+    elif [ ! -w "$build" ] || { [ -e "$file" ] && [ ! -w "$file" ] && [ "$file" = "$build/$manifest" ]; }; then # CMake writes it in place
         refuse "$file, a record of the install, cannot be written by this user"
     fi
 done
