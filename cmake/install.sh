@@ -50,6 +50,7 @@ for file in "$build/$manifest" "$build/$record"; do
     fi
 done
 top=${DESTDIR:+$(realpath -m -- "$DESTDIR")}
+[ "$top" != / ] || top= # the same place as none
 inside() { # PATH: in DESTDIR, when one is given, or on the way to it; and a path the kernel takes
     case $1/ in "${top%/}"/*) ;; *) case $top/ in "$1"/*) ;; *) refuse "$1 lies outside DESTDIR $top" ;; esac ;; esac
     name=${1##*/}
