@@ -59,8 +59,8 @@ inside() { # PATH: in DESTDIR, when one is given, or on the way to it; and a pat
 mode=a=,$(printf %s "$mode" | sed 's/OWNER_/u+/g; s/GROUP_/g+/g; s/WORLD_/o+/g; s/READ/r/g; s/WRITE/w/g; s/EXECUTE/x/g; s/;/,/g')
 plan="DESTDIR $(encode "$top")"
 for act in check make; do
-    for place in "$bindir stackgen" "$mandir stackgen.1.gz" "$docdir copyright" "$docdir changelog.gz"; do
-        case ${place% *} in /*) p=${place% *} ;; *) p=$prefix/${place% *} ;; esac # as CMake spells it
+    for place in "$bindir/stackgen" "$mandir/stackgen.1.gz" "$docdir/copyright" "$docdir/changelog.gz"; do
+        case $place in /*) p=${place%/*} ;; *) p=$prefix/${place%/*} ;; esac # as CMake spells it
         case $p in /*) ;; *) p=$PWD/$p ;; esac
         case ${DESTDIR:+$p} in //*) refuse "$p begins with //, which CMake refuses under a DESTDIR" ;; esac
         p=${DESTDIR:-}$p path=${p%%[!/]*} IFS=/
@@ -77,7 +77,7 @@ for act in check make; do
             fi
             path=${path%/}/
         done
-        IFS= file=$(realpath -m -- "$p")/${place#* }
+        IFS= file=$(realpath -m -- "$p")/${place##*/}
         if [ $act = check ]; then
             inside "$file"
             if [ -L "$file" ] && [ -z "$links" ]; then
