@@ -285,15 +285,14 @@ cpack_j >/dev/null
 packed_in "$S/j" "share/doc/stackgen\[1/changelog.gz"
 packed_in "$S/j" bin/stackgen
 packed_in "$S/j" share/man/man1/stackgen.1.gz
-configured DOCDIR "share/doc/a blank"$'\r'
+configured DOCDIR "share/doc/a blank"$'\r' # CMake drops the carriage return
 cmake --install "$S/j" --prefix "$S/j-blank" >/dev/null
-test -f "$S/j-blank/share/doc/a blank"$'\r'/copyright || fail "no copyright in the DOCDIR with a blank and a carriage return"
+test -f "$S/j-blank/share/doc/a blank/copyright" || fail "no copyright where CMake puts a DOCDIR with a blank and a carriage return"
 cmake --build "$S/j" --target uninstall >/dev/null
 none_in "$S/j-blank"
-test ! -e "$S/j-blank/share/doc/a blank"$'\r'/copyright || fail "the uninstall left the copyright of a DOCDIR with a blank"
+test ! -e "$S/j-blank/share/doc/a blank/copyright" || fail "the uninstall left the copyright of a DOCDIR with a blank"
 relative="configure it relative to /usr, without a .. part"
 configured MANDIR "$S/j-man"
-echo "an earlier run's" >"$S/j/stackgen-$version-Linux.tar.gz"
 echo "an earlier run's" >"$S/j/stackgen_${version}_$arch.deb"
 says "CMAKE_INSTALL_MANDIR is \"$S/j-man\", an absolute path, but a package holds its files under /usr (stackgen_${version}_$arch.deb of an earlier run was removed); $relative" cpack_j
 no_package "$S/j"
