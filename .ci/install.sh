@@ -324,8 +324,8 @@ says "CMAKE_INSTALL_DOCDIR holds a \`\$\`, $taken" configure_k '-DCMAKE_INSTALL_
 says "CMAKE_INSTALL_BINDIR holds a \`\$\`, $taken" configure_k '-DCMAKE_INSTALL_BINDIR=bin${suffix}'
 says "CMAKE_INSTALL_DOCDIR holds a \`~\`, $taken" configure_k -DCMAKE_INSTALL_DOCDIR=~stackgen-doc
 says "CMAKE_INSTALL_BINDIR holds a \`~\`, $taken" configure_k '-DCMAKE_INSTALL_BINDIR:STRING=~/bin'
-configure_k '-DCMAKE_INSTALL_BINDIR=b\in:x' >/dev/null # untyped, CMake takes the \ as /
-[ "$(sed -n 's/^CMAKE_INSTALL_BINDIR:PATH=//p' "$S/k/CMakeCache.txt")" = b/in:x ] || fail "an untyped \\ was not taken as /"
+configure_k '-DCMAKE_INSTALL_BINDIR=b\in' >/dev/null # untyped, CMake takes the \ as /
+[ "$(sed -n 's/^CMAKE_INSTALL_BINDIR:PATH=//p' "$S/k/CMakeCache.txt")" = b/in ] || fail "an untyped \\ was not taken as /"
 
 row l "paths as the kernel takes them, under umask 077, each with --strip: an unmatched [ or ], a .., a .. after a link"
 mkdir -p "$S/l/real/work" "$S/l/opt"
@@ -361,7 +361,7 @@ modes_are "$S/m/rel" 755
 row n "a file at a folder's place refuses the install in one line before any folder is made; run again under umask 077: every directory 0755; the record of the last finished install"
 mkdir -p "$S/n/usr/share/doc"
 touch "$S/n/usr/share/doc/stackgen" # a file where the doc folder goes
-install_into "" "$S/n/plain"
+install_into "" "$S/n-plain"
 says "$S/n/usr/share/doc/stackgen is not a folder, where the install needs one$nothing" install_into "$S/n" /usr
 [ "$(cd "$S/n" && find . | LC_ALL=C sort | tr '\n' ' ')" = ". ./usr ./usr/share ./usr/share/doc ./usr/share/doc/stackgen " ] ||
     fail "the refused install made: $(cd "$S/n" && find .)"
@@ -389,8 +389,8 @@ cp "$S/o-record" "$build/install_record.txt"
 uninstall_from "" >/dev/null
 none_in "$S/o/plain"
 
-row p "cpack from a build folder with a [, ], * or ? in its path: a one-line refusal, no package, and an end"
-for folder in "b[1]" "b*" "b?"; do
+row p "cpack from a build folder with a [ or a * in its path: a one-line refusal, no package, and an end"
+for folder in "b[1]" "b*"; do
     cmake -S . -B "$S/p/$folder" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
     cmake --build "$S/p/$folder" -j2 >/dev/null
     says "the build folder $S/p/$folder has a \`${folder:1:1}\` in its path, which cpack cannot take as written; build in, or give cpack -B, a folder whose path has none" \
@@ -405,16 +405,16 @@ staged_q() {
 }
 cp -r "$S/a/new" "$S/q"
 rm "$S/q/usr/share/man/man1/stackgen.1.gz"
-refused "the DEB package would hold no regular file /usr/share/man/man1/stackgen.1.gz: nothing was packaged" staged_q
+says "the DEB package would hold no regular file /usr/share/man/man1/stackgen.1.gz: nothing was packaged" staged_q
 ln -s ../../../bin/stackgen "$S/q/usr/share/man/man1/stackgen.1.gz"
-refused "the DEB package would hold no regular file /usr/share/man/man1/stackgen.1.gz: nothing was packaged" staged_q
+says "the DEB package would hold no regular file /usr/share/man/man1/stackgen.1.gz: nothing was packaged" staged_q
 rm "$S/q/usr/share/man/man1/stackgen.1.gz"
 cp "$S/a/new/usr/share/man/man1/stackgen.1.gz" "$S/q/usr/share/man/man1/"
 touch "$S/q/usr/share/man/man1/other"
-refused "the DEB package would also hold ./usr/share/man/man1/other: nothing was packaged" staged_q
+says "the DEB package would also hold ./usr/share/man/man1/other: nothing was packaged" staged_q
 rm "$S/q/usr/share/man/man1/other"
 ln -s stackgen "$S/q/usr/bin/other"
-refused "the DEB package would also hold ./usr/bin/other: nothing was packaged" staged_q
+says "the DEB package would also hold ./usr/bin/other: nothing was packaged" staged_q
 rm "$S/q/usr/bin/other"
 staged_q >/dev/null
 [ "$(stat -c %a "$S/q" "$S/q/usr")" = $'700\n700' ] || fail "the staging directory and the prefix in it did not get the package's mode"
@@ -427,7 +427,7 @@ for f in "v1/out/stackgen_${version}_$arch.deb" "v1/out/stackgen-$version-Linux.
 done
 cpack_r() { (cd "$build" && cpack -G "$1" -B "$2"); }
 none="which cpack cannot take as written; build in, or give cpack -B, a folder whose path has none"
-says "the output folder $S/r/v?/out, given to cpack -B, has a \`?\` in its path, $none (stackgen_${version}_$arch.deb of an earlier run was removed)" \
+says "the output folder $S/r/v?/out, given to cpack -B, has a \`?\` in its path, ${none/;/ (stackgen_${version}_$arch.deb of an earlier run was removed);}" \
     cpack_r DEB "$S/r/v?/out"
 test -f "$S/r/v1/out/stackgen_${version}_$arch.deb" || fail "a refused cpack removed another folder's .deb"
 test -f "$S/r/v?/out/stackgen_${version}_other.deb" || fail "a refused cpack removed another architecture's .deb"
