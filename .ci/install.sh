@@ -397,19 +397,23 @@ for folder in "b[1]" "b*"; do
         timeout 120 sh -c 'cd "$1" && cpack -G "DEB;TGZ"' sh "$S/p/$folder"
     no_package "$S/p/$folder"
 done
-row q "cpack's check of the staged tree, on trees made by hand: a lacking file, a link, one more file, each named; the four pass"
+row q "what the copy left, checked after it: a lacking file or a link is named and nothing recorded; cpack's staged tree made by hand: one more file named, the four pass"
 staged_q() {
     cmake -DCPACK_TEMPORARY_DIRECTORY="$S/q" -DCPACK_PACKAGING_INSTALL_PREFIX=/usr -DCPACK_GENERATOR=DEB \
         -DCPACK_STACKGEN_BINDIR=bin -DCPACK_STACKGEN_MANDIR=share/man -DCPACK_STACKGEN_DOCDIR=share/doc/stackgen \
         -DCPACK_STACKGEN_DIR_PERMISSIONS="OWNER_READ;OWNER_WRITE;OWNER_EXECUTE" -P cmake/cpack-staged.cmake
 }
+after_q() { # the install's step after the copy, with a plan of one file
+    env mode= prefix= bindir= mandir= docdir= objcopy= build="$S/q-build" record=r manifest=m \
+        plan="DESTDIR "$'\n'"f $1" sh cmake/install.sh
+}
 cp -r "$S/a/new" "$S/q"
-rm "$S/q/usr/share/man/man1/stackgen.1.gz"
-says "the DEB package would hold no regular file /usr/share/man/man1/stackgen.1.gz: nothing was packaged" staged_q
-ln -s ../../../bin/stackgen "$S/q/usr/share/man/man1/stackgen.1.gz"
-says "the DEB package would hold no regular file /usr/share/man/man1/stackgen.1.gz: nothing was packaged" staged_q
-rm "$S/q/usr/share/man/man1/stackgen.1.gz"
-cp "$S/a/new/usr/share/man/man1/stackgen.1.gz" "$S/q/usr/share/man/man1/"
+mkdir "$S/q-build"
+says "the copy put no regular file at $S/q/usr/lacking: the install is not recorded" after_q "$S/q/usr/lacking"
+ln -s bin/stackgen "$S/q/usr/link"
+says "the copy put no regular file at $S/q/usr/link: the install is not recorded" after_q "$S/q/usr/link"
+rm "$S/q/usr/link"
+untouched "$S/q-build"
 touch "$S/q/usr/share/man/man1/other"
 says "the DEB package would also hold ./usr/share/man/man1/other: nothing was packaged" staged_q
 rm "$S/q/usr/share/man/man1/other"

@@ -1,15 +1,8 @@
-# Run by cpack on the packages it made (CPACK_POST_BUILD_SCRIPTS), with the
-# tools cpack-config.cmake checked.  What cpack's writers take from the
-# builder is set right by standard tools:
-# - a .deb's ar member headers carry the owner and the mode of the files
-#   cpack wrote the members from (0600 under umask 077): strip-nondeterminism
-#   sets them to 0, 0644 and SOURCE_DATE_EPOCH;
-# - a .tar.gz lists its entries in directory order, owned by the builder:
-#   GNU tar writes it again from the staged tree as its manual gives for
-#   reproducible archives, and gzip -n leaves the name and time out.
-# A package that fails here is removed, so that it cannot be taken for the
-# reproducible one, and so is the same package of an earlier run: cpack then
-# fails to copy it to the build directory and stops.
+# Run by cpack on the packages it made (CPACK_POST_BUILD_SCRIPTS).  A .deb's ar headers carry the owner and
+# mode of the files cpack wrote (0600 under umask 077): strip-nondeterminism sets them to 0, 0644 and
+# SOURCE_DATE_EPOCH.  A .tar.gz lists its entries in directory order, owned by the builder: GNU tar writes it
+# again as its manual gives for reproducible archives, gzip -n without name and time.  A package that fails
+# here is removed, with that package of an earlier run, so that it cannot be taken for the reproducible one.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(package MATCHES "[.]deb$")
     execute_process(COMMAND "${CPACK_STACKGEN_STRIP_NONDETERMINISM}" --type ar --normalizers=+ar

@@ -1,8 +1,7 @@
-# stackgen_directory_problem(VALUE PACKAGE VAR): sets VAR to what is wrong with VALUE as a configured
-# install directory, or to "".  CMake would take it other than as written: it expands a leading ~ and
-# a $, reads a \ as an escape and a " as the end of its quoting, and its record and cpack's settings
-# split at a ; or a line feed.  In a package (PACKAGE true), which holds its files under the packaging
-# prefix, it must also be relative and without a .. part.  Configure and cpack both ask it.
+# stackgen_directory_problem(VALUE PACKAGE VAR), asked by configure and cpack: VAR is what is wrong with VALUE
+# as a configured install directory, or "".  CMake expands a leading ~ and a $, reads a \ as an escape and a
+# " as the end of its quoting, and its lists split at a ; or a line feed.  A package (PACKAGE true) holds
+# its files under the packaging prefix: a relative directory without a .. part.
 function(stackgen_directory_problem value package var)
   string(REGEX MATCH "^~|[;\n\\\"$]" bad "${value}")
   string(REGEX REPLACE "^[^\n]$" "`\\0`" bad "${bad}")

@@ -1,5 +1,4 @@
-# The manual page and the changelog, gzipped as Debian installs them (-n
-# keeps the name and time out of the header, so the bytes depend on the text
+# The manual page and the changelog, gzipped as Debian installs them (-n: the bytes depend on the text
 # alone), and the copyright file in Debian's machine-readable format.
 find_program(GZIP gzip REQUIRED)
 function(gzipped source output)
@@ -12,9 +11,7 @@ gzipped(docs/stackgen.1 stackgen.1.gz)
 gzipped(NEWS changelog.gz)
 add_custom_target(docs ALL DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/stackgen.1.gz" "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz")
 add_dependencies(stackgen docs)  # so that building stackgen alone is enough to install it
-
-# The copyright holders and the licence text of LICENSE in the copyright
-# file, the text with every line indented by one space, empty ones as " .".
+# The copyright holders and licence of LICENSE in the copyright file, each line indented, empty ones " .".
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/copyright.in)
 string(REGEX REPLACE "^Copyright \\(c\\) " "" copyright_holders "${copyright_line}")
 file(READ LICENSE licence)

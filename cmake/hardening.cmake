@@ -1,12 +1,7 @@
-# What Debian 12's `dpkg-buildflags` gives with hardening=+all (by default
-# -Wformat -Werror=format-security, -fstack-protector-strong,
-# _FORTIFY_SOURCE=2 and -z relro; +all adds -z now),
-# and -fstack-clash-protection and -fcf-protection, which later Debian
-# releases give by default.  Each flag is tested first so that clang, the
-# cross compilers and the sanitizer builds take what they support:
-# -fcf-protection exists only on x86.  _FORTIFY_SOURCE needs an
-# optimised build, is left to flags that already set it, and is left out of
-# sanitizer builds, whose own checks of the same calls it would bypass.
+# Debian 12's `dpkg-buildflags` with hardening=+all (-Wformat -Werror=format-security,
+# -fstack-protector-strong, _FORTIFY_SOURCE=2, -z relro and -z now), and -fstack-clash-protection and
+# -fcf-protection (x86 only), which later Debian releases give, each only where the compiler takes it.
+# _FORTIFY_SOURCE needs an optimised build, and is left to flags that set it and out of sanitizer builds.
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 include(CheckPIESupported)

@@ -1,18 +1,14 @@
-# Run before the copy, with no plan, and after it, with the plan printed before: install.sh, whose
-# failure stops the install with its one line.  A stripped install (--strip, and cpack's) drops
-# .comment too, as Debian's packaging does.  A component install (cpack's) has a record of its own,
-# as it has a manifest of its own.
-set(objcopy "")
-if(CMAKE_INSTALL_DO_STRIP)
-  set(objcopy "${stackgen_objcopy}")
-endif()
-set(suffix "")
+# Run before the copy, with no plan, and after it, with the plan: install.sh, whose failure stops the install
+# in one line.  A stripped install (--strip, and cpack's) drops .comment too, as Debian's packaging does.
 if(CMAKE_INSTALL_COMPONENT)
   set(suffix "_${CMAKE_INSTALL_COMPONENT}")
 endif()
+if(NOT CMAKE_INSTALL_DO_STRIP)
+  set(stackgen_objcopy "")
+endif()
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env "mode=${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS}"
                         "prefix=${CMAKE_INSTALL_PREFIX}" "bindir=${stackgen_bindir}" "mandir=${stackgen_mandir}"
-                        "docdir=${stackgen_docdir}" "objcopy=${objcopy}" "build=${stackgen_build}"
+                        "docdir=${stackgen_docdir}" "objcopy=${stackgen_objcopy}" "build=${stackgen_build}"
                         "record=install_record${suffix}.txt" "manifest=install_manifest${suffix}.txt"
                         "plan=${stackgen_plan}" sh "${stackgen_dir}/install.sh"
                 RESULT_VARIABLE failed OUTPUT_VARIABLE stackgen_plan ERROR_VARIABLE why ERROR_STRIP_TRAILING_WHITESPACE)

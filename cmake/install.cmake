@@ -1,5 +1,5 @@
-# What `cmake --install` puts where, by CMake's own rules, with install-step.cmake run before the copy
-# (the plan and its check) and after it (the record), each value passed on its own (a list breaks at [).
+# What `cmake --install` puts where, by CMake's own rules, with install-step.cmake run before the copy (the
+# plan and its check) and after it (the record), each value passed on its own (a list breaks at [).
 include(GNUInstallDirs)
 include(cmake/directories.cmake)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -1,25 +1,20 @@
-# install.sh, run by install-step.cmake with its inputs by name: mode (CMake's directory permissions),
-# prefix, bindir, mandir, docdir, objcopy (for a stripped install), build, record and manifest (this
-# install's record and CMake's, in build), plan, and DESTDIR and CMAKE_INSTALL_MODE as CMake reads them.
-# Before the copy (no plan) it plans each file's place and each folder to make as CMake spells them and
-# the kernel resolves them, checks the whole plan, and only then makes the folders and prints the plan.
-# After the copy it checks that each file is at its planned place, drops .comment with objcopy, and
-# renames the record into place.  sh: a CMake list breaks at [, and CMake's paths drop a .. before a link.
+# Run by install-step.cmake with its inputs by name: mode, prefix, bindir, mandir, docdir, objcopy, build,
+# record, manifest, plan, and DESTDIR and CMAKE_INSTALL_MODE.  Before the copy (no plan) it plans each folder
+# to make and each file's place as CMake spells them and the kernel resolves them, checks the whole plan,
+# then makes the folders and prints the plan.  After it, it checks each file at its place, drops .comment
+# with objcopy, and renames the record into place.
 set -euf
 export LC_ALL=C # lengths in bytes, as the kernel counts them
 nl='
 '
 refuse() { printf '%s: %s\n' "$1" "${2:-nothing was installed}" >&2; exit 1; }
-encode() { printf '%s\n' "$1" | sed -e 's/\\/\\\\/g' -e 's/\r/\\r/g' -e '$!s/$/\\n/' | tr -d '\n'; } # CMake drops a \r before a line feed; printf %b gives it back
 case ${CMAKE_INSTALL_MODE:-} in *SYMLINK*) links=yes ;; *) links= ;; esac # CMake replaces a link, then
 if [ -n "$plan" ]; then
-    IFS=$nl body=
-    for line in $plan; do
-        f=$(printf %bx "${line#* }") f=${f%x}
-        if [ "${line%% *}" = DESTDIR ]; then
-            :
-        elif [ -L "$f" ] && [ -n "$links" ]; then
-            line="l ${line#* }"
+    IFS=$nl body=${plan%%"$nl"*}$nl # the DESTDIR, then each file
+    for line in ${plan#*"$nl"}; do
+        f=$(printf %bx "${line#f }") f=${f%x}
+        if [ -L "$f" ] && [ -n "$links" ]; then
+            line="l ${line#f }"
         elif [ -L "$f" ] || [ ! -f "$f" ]; then
             refuse "the copy put no regular file at $f" "the install is not recorded"
         elif [ -n "$objcopy" ] && [ "${f##*/}" = stackgen ]; then
@@ -33,7 +28,7 @@ if [ -n "$plan" ]; then
     mv -f -- "$new" "$build/$record"
     exit
 fi
-inputs() { # NAME VALUE HINT: what CMake would take other than as written
+inputs() { # NAME VALUE HINT: refused where CMake would take it other than as written
     case $2 in
     *[\;\\]* | *"$nl"*) refuse "$1 holds a \`;\`, a \`\\\` or a line feed, which CMake does not take as written" ;;
     '~' | '~/'*) refuse "$1 is \"$2\": the shell did not expand its ~; write \$HOME in its place$3" ;;
@@ -45,8 +40,8 @@ inputs CMAKE_INSTALL_PREFIX "$prefix" ", or put the ~ after a space, as in --pre
 for file in "$build/$manifest" "$build/$record"; do
     if [ -L "$file" ] || { [ -e "$file" ] && [ ! -f "$file" ]; }; then
         refuse "$file, a record of the install, is not a regular file"
-    elif [ ! -w "$build" ] || { [ -e "$file" ] && [ ! -w "$file" ] && [ "$file" = "$build/$manifest" ]; }; then # CMake writes it in place
-        refuse "$file, a record of the install, cannot be written by this user"
+    elif [ ! -w "$build" ] || { [ -e "$file" ] && [ ! -w "$file" ] && [ "$file" = "$build/$manifest" ]; }; then
+        refuse "$file, a record of the install, cannot be written by this user" # CMake writes it in place
     fi
 done
 top=${DESTDIR:+$(realpath -m -- "$DESTDIR")}
@@ -56,8 +51,9 @@ inside() { # PATH: in DESTDIR, when one is given, or on the way to it; and a pat
     name=${1##*/}
     [ ${#1} -lt 4096 ] && [ ${#name} -le 255 ] || refuse "$1 is longer than the kernel takes"
 }
+encode() { printf '%s\n' "$1" | sed -e 's/\\/\\\\/g' -e 's/\r/\\r/g' -e '$!s/$/\\n/' | tr -d '\n'; } # for printf %b
 mode=a=,$(printf %s "$mode" | sed 's/OWNER_/u+/g; s/GROUP_/g+/g; s/WORLD_/o+/g; s/READ/r/g; s/WRITE/w/g; s/EXECUTE/x/g; s/;/,/g')
-plan="DESTDIR $(encode "$top")"
+plan="DESTDIR $(encode "$top")" # CMake's output drops a \r before a line feed: escaped, as are \ and line feeds
 for act in check make; do
     for place in "$bindir/stackgen" "$mandir/stackgen.1.gz" "$docdir/copyright" "$docdir/changelog.gz"; do
         case $place in /*) p=${place%/*} ;; *) p=$prefix/${place%/*} ;; esac # as CMake spells it
@@ -78,15 +74,15 @@ for act in check make; do
             path=${path%/}/
         done
         IFS= file=$(realpath -m -- "$p")/${place##*/}
-        if [ $act = check ]; then
-            inside "$file"
-            if [ -L "$file" ] && [ -z "$links" ]; then
-                refuse "$file is a link, where the install puts a file"
-            elif [ -e "$file" ] && [ ! -f "$file" ]; then
-                refuse "$file is not a regular file, where the install puts one"
-            fi
-            plan="$plan${nl}f $(encode "$file")"
+        if [ $act = make ]; then
+            continue
+        elif [ -L "$file" ] && [ -z "$links" ]; then
+            refuse "$file is a link, where the install puts a file"
+        elif [ -e "$file" ] && [ ! -f "$file" ]; then
+            refuse "$file is not a regular file, where the install puts one"
         fi
+        inside "$file"
+        plan="$plan${nl}f $(encode "$file")"
     done
 done
 printf '%s\n' "$plan"

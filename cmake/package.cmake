@@ -1,12 +1,6 @@
-# `cpack -G DEB` (or TGZ) in the build directory packages what `cmake
-# --install` installs, under /usr.  Every timestamp in both comes from
-# SOURCE_DATE_EPOCH, or when it is unset or empty from the date of this
-# version's entry in NEWS, and modes and owners are normalised, so that the
-# bytes depend on the sources alone: a git checkout or an exported tarball,
-# at any path, under any umask, built by any user.
-
-# NEWS is a Debian changelog: dpkg-parsechangelog reads its first entry,
-# which must be this version's; cpack-config.cmake reads its date.
+# `cpack -G DEB` (or TGZ) in the build directory packages what `cmake --install` installs, under /usr, with
+# bytes that depend on the sources alone (timestamps, modes and owners normalised by the scripts below).
+# NEWS is a Debian changelog whose first entry must be this version's; cpack-config.cmake reads its date.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS NEWS)
 find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
 if(DPKG_PARSECHANGELOG)
@@ -17,12 +11,10 @@ if(DPKG_PARSECHANGELOG)
                         "but its first entry is for '${news_version}'\n${news_errors}")
   endif()
 endif()
-
-# What cpack's own writers leave to the builder is set right by standard
-# tools, run from the scripts in cmake/; CPACK_STACKGEN_* hands them over.
+# CPACK_STACKGEN_* hands the standard tools that set right what cpack's writers leave to the builder, and
+# the configured directories, to the scripts cpack runs.
 find_program(TAR tar)
 find_program(STRIP_NONDETERMINISM strip-nondeterminism)
-set(CPACK_STACKGEN_NEWS "${CMAKE_CURRENT_SOURCE_DIR}/NEWS")
 set(CPACK_STACKGEN_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_STACKGEN_SOURCE "${CMAKE_CURRENT_SOURCE_DIR}")
 set(CPACK_STACKGEN_BUILD "${CMAKE_BINARY_DIR}")
@@ -35,7 +27,6 @@ set(CPACK_STACKGEN_STRIP_NONDETERMINISM "${STRIP_NONDETERMINISM}")
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-config.cmake")
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-staged.cmake")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack-normalise.cmake")
-
 set(CPACK_PACKAGE_NAME stackgen)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "write stack-machine programs that map inputs to paired outputs")
 # The extended description: Debian wants lines of at most 80 columns.
@@ -50,9 +41,7 @@ It reads no files and takes no arguments but --help and --version; it only
 writes program text and never runs it.")
 set(CPACK_PACKAGE_CONTACT "${STACKGEN_MAINTAINER}")  # the .deb's Maintainer
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# cpack's staging install is the Unspecified component, which records itself
-# apart, so install_record.txt stays the record of the last real install.
-# (cpack-config.cmake refuses an absolute destination before it stages.)
+# The staging install is the Unspecified component, which records itself apart from a real install.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)
