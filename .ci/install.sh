@@ -528,3 +528,13 @@ echo "$S/x/st/usr/bin/stackgen" >"$build/install-log-1.txt"
 uninstall_from "$S/x/st" >/dev/null
 rm "$build/install-log-1.txt"
 none_in "$S/x/st/usr"
+
+row y "cpack with a tool missing, or not the one it names, or one that does not run: one line naming it and its Debian package, no package"
+cpack_y() { (cd "$build" && cpack -G TGZ -D "CPACK_STACKGEN_$1=$2"); }
+rm -f "$build/stackgen-$version-Linux.tar.gz"
+says "the TGZ package needs gzip (Debian package gzip), which was not found when this build was configured; install it and configure again" \
+    cpack_y GZIP ""
+says "the TGZ package needs gzip (Debian package gzip), but /bin/true is not gzip; install it and configure again" cpack_y GZIP /bin/true
+says "the TGZ package needs GNU tar (Debian package tar), but $S/none does not run: No such file or directory; install it and configure again" \
+    cpack_y TAR "$S/none"
+test ! -e "$build/stackgen-$version-Linux.tar.gz" || fail "a refused cpack left a .tar.gz"

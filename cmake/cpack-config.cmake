@@ -1,6 +1,7 @@
 # Read by cpack before it makes each package (CPACK_PROJECT_CONFIG_FILE).  What stops a package stops it
 # before anything is staged or written, in one line (indented: CMake prints it unwrapped), and removes this
 # build's package of an earlier run, by its literal name in the folder cpack writes to.
+cmake_policy(VERSION 3.21) # an empty tool is an element of its list
 # cpack's source package would hold the build tree; git archive holds what git tracks.
 if(CPACK_SOURCE_INSTALLED_DIRECTORIES)
   message(FATAL_ERROR "stackgen has no cpack source package: make the release tarball with\n  git archive "
