@@ -4,7 +4,7 @@
 # cpack's packages of them.  Each row is a few checks, one a line; any failure, a check's or a
 # command's, names its row and what went wrong.  The rows run in a mount namespace of their own
 # in which all but the scratch folder and build/package is read-only, so that even a slip in the
-# code under test writes nowhere else; .ci/promises.md names the row that holds each promise.
+# code under test writes nowhere else.  .ci/promises.md names the row that holds each promise.
 set -eEuo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -104,6 +104,7 @@ none_in "$S/b/usr"
 row c "install twice, uninstall, naming each path removed; again; install, cpack, uninstall"
 install_into "$S/c" /usr
 install_into "$S/c" /usr
+echo "rewritten since" >"$S/c/usr/share/doc/stackgen/copyright" # a regular file still, whoever wrote it
 out=$(uninstall_from "$S/c")
 for f in "${files[@]}" share/doc/stackgen; do
     grep -qxF -- "-- Removed: $S/c/usr/$f" <<<"$out" || fail "the uninstall did not name $f:"$'\n'"$out"
