@@ -248,12 +248,14 @@ install_into / "$S/h/root" # the same place as no DESTDIR
 uninstall_from "" >/dev/null
 none_in "$S/h/root"
 
-row i "cpack in build/package with CMAKE_INSTALL_MODE set: copies in both packages"
+row i "cpack in build/package with CMAKE_INSTALL_MODE set: copies in both packages, each entry with its mode"
 for mode in REL_SYMLINK ABS_SYMLINK; do
     (cd "$build" && CMAKE_INSTALL_MODE=$mode cpack -G "DEB;TGZ" >/dev/null)
     for listing in "$(dpkg-deb -c "$build"/stackgen_"${version}"_*.deb)" "$(tar -tvzf "$build/stackgen-$version-Linux.tar.gz")"; do
         [ "$(grep -c '^-' <<<"$listing")" = 4 ] || fail "with $mode a package lacks a file:"$'\n'"$listing"
         ! grep -q '^l' <<<"$listing" || fail "with $mode a package holds links:"$'\n'"$listing"
+        ! grep -v -e '^drwxr-xr-x .*/$' -e '^-rwxr-xr-x .*/bin/stackgen$' -e '^-rw-r--r-- .*[.]gz$' -e '^-rw-r--r-- .*/copyright$' \
+            <<<"$(awk '{print $1, $6}' <<<"$listing")" || fail "a package entry has another mode:"$'\n'"$listing"
     done
 done
 
