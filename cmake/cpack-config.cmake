@@ -2,16 +2,13 @@
 # before anything is staged or written, in one line (indented: CMake prints it unwrapped), and removes this
 # build's package of an earlier run, by its literal name in the folder cpack writes to.
 cmake_policy(VERSION 3.21) # an empty tool is an element of its list
-# cpack's source package would hold the build tree; git archive holds what git tracks.
-if(CPACK_SOURCE_INSTALLED_DIRECTORIES)
+if(CPACK_SOURCE_INSTALLED_DIRECTORIES)  # a source package holds the build tree; git archive, what git tracks
   message(FATAL_ERROR "stackgen has no cpack source package: make the release tarball with\n  git archive "
                       "--format=tar.gz --prefix=stackgen-${CPACK_PACKAGE_VERSION}/ -o stackgen-${CPACK_PACKAGE_VERSION}.tar.gz HEAD")
 endif()
-# The staging install would take CMAKE_INSTALL_MODE from the environment: a package holds copies.
-unset(ENV{CMAKE_INSTALL_MODE})
-# A package holds each file at its configured place under the packaging prefix, by the rule configure
-# applies; and cpack takes a [, ], * or ? in the folder it writes to as a pattern (it packs nothing, or
-# never ends), and a ;, a \, a " or a line feed other than as written.
+unset(ENV{CMAKE_INSTALL_MODE})  # which the staging install would take: a package holds copies
+# A package holds each file at its configured place under the packaging prefix, by configure's rule; cpack
+# takes a [, ], * or ? in its folder as a pattern (packs nothing, or never ends), a ;, \, " or line feed apart.
 include("${CPACK_STACKGEN_SOURCE}/cmake/directories.cmake")
 foreach(dir BINDIR MANDIR DOCDIR)
   stackgen_directory_problem("${CPACK_STACKGEN_${dir}}" YES problem)
@@ -31,8 +28,7 @@ if(NOT stackgen_missing AND bad)
   set(stackgen_missing "${folder} has a ${bad} in its path, which cpack cannot take as written")
   set(stackgen_advice "build in, or give cpack -B, a folder whose path has none")
 endif()
-# Without SOURCE_DATE_EPOCH, the packages take their timestamps from the date of this version's entry in
-# NEWS, read when cpack runs.
+# Without SOURCE_DATE_EPOCH, the timestamps are the date of this version's entry in NEWS, read now.
 if(NOT stackgen_missing AND "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   execute_process(COMMAND dpkg-parsechangelog -l "${CPACK_STACKGEN_SOURCE}/NEWS" -S Timestamp
                   RESULT_VARIABLE failed OUTPUT_VARIABLE epoch ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)

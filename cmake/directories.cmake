@@ -1,7 +1,6 @@
-# stackgen_directory_problem(VALUE PACKAGE VAR), asked by configure and cpack: VAR is what is wrong with VALUE
-# as a configured install directory, or "".  CMake expands a leading ~ and a $, reads a \ as an escape and a
-# " as the end of its quoting, and its lists split at a ; or a line feed.  A package (PACKAGE true) holds
-# its files under the packaging prefix: a relative directory without a .. part.
+# stackgen_directory_problem(VALUE PACKAGE VAR), for configure and cpack: VAR is what is wrong with VALUE as a
+# configured directory, or "".  CMake expands a leading ~ and a $, reads \ and " as quoting, splits lists at ;
+# and line feeds.  A package (PACKAGE true) holds its files under its prefix: relative, with no .. part.
 function(stackgen_directory_problem value package var)
   string(REGEX MATCH "^~|[;\n\\\"$]" bad "${value}")
   string(REGEX REPLACE "^[^\n]$" "`\\0`" bad "${bad}")

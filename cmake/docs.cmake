@@ -1,5 +1,4 @@
-# The manual page and the changelog, gzipped as Debian installs them (-n: the bytes depend on the text
-# alone), and the copyright file in Debian's machine-readable format.
+# The manual page and changelog gzipped as Debian installs them (-n: bytes of the text alone), and copyright.
 find_program(GZIP gzip REQUIRED)
 function(gzipped source output)
   add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${output}"

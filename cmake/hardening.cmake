@@ -1,7 +1,6 @@
-# Debian 12's `dpkg-buildflags` with hardening=+all (-Wformat -Werror=format-security,
-# -fstack-protector-strong, _FORTIFY_SOURCE=2, -z relro and -z now), and -fstack-clash-protection and
-# -fcf-protection (x86 only), which later Debian releases give, each only where the compiler takes it.
-# _FORTIFY_SOURCE needs an optimised build, and is left to flags that set it and out of sanitizer builds.
+# Debian 12's `dpkg-buildflags` with hardening=+all (-Wformat -Werror=format-security, -fstack-protector-strong,
+# _FORTIFY_SOURCE=2, -z relro and -z now), and -fstack-clash-protection and -fcf-protection (x86 only), which
+# later releases give, each where the compiler takes it; _FORTIFY_SOURCE not in sanitizer or Debug builds.
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 include(CheckPIESupported)

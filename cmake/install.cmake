@@ -1,5 +1,4 @@
-# What `cmake --install` puts where, by CMake's own rules, with install-step.cmake run before the copy (the
-# plan and its check) and after it (the record), each value passed on its own (a list breaks at [).
+# What `cmake --install` puts where, by CMake's rules, with install-step.cmake before the copy and after it.
 include(GNUInstallDirs)
 include(cmake/directories.cmake)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -13,16 +12,11 @@ set(stackgen_bindir "${CMAKE_INSTALL_BINDIR}")
 if(stackgen_bindir STREQUAL "")  # which install(TARGETS) takes as bin
   set(stackgen_bindir bin)
 endif()
-install(CODE "set(stackgen_bindir [==[${stackgen_bindir}]==])
-set(stackgen_mandir [==[${CMAKE_INSTALL_MANDIR}/man1]==])
-set(stackgen_docdir [==[${CMAKE_INSTALL_DOCDIR}]==])
-set(stackgen_build [==[${CMAKE_BINARY_DIR}]==])
-set(stackgen_objcopy [==[${CMAKE_OBJCOPY}]==])
-set(stackgen_dir [==[${CMAKE_CURRENT_LIST_DIR}]==])
-include([==[${CMAKE_CURRENT_LIST_DIR}/install-step.cmake]==])")
+configure_file(cmake/install-step.cmake.in install-step.cmake @ONLY)  # the configured values, as written
+install(SCRIPT "${CMAKE_CURRENT_BINARY_DIR}/install-step.cmake")
 install(TARGETS stackgen RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/stackgen.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${CMAKE_CURRENT_BINARY_DIR}/copyright" "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-install(SCRIPT cmake/install-step.cmake)
+install(SCRIPT "${CMAKE_CURRENT_BINARY_DIR}/install-step.cmake")
 add_custom_target(uninstall COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/cmake/uninstall.sh" VERBATIM)

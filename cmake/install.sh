@@ -37,12 +37,10 @@ inputs() { # NAME VALUE HINT: refused where CMake would take it other than as wr
 }
 inputs DESTDIR "${DESTDIR:-}" ""
 inputs CMAKE_INSTALL_PREFIX "$prefix" ", or put the ~ after a space, as in --prefix $prefix"
-for file in "$build/$manifest" "$build/$record"; do
-    if [ -L "$file" ] || { [ -e "$file" ] && [ ! -f "$file" ]; }; then
-        refuse "$file, a record of the install, is not a regular file"
-    elif [ ! -w "$build" ] || { [ -e "$file" ] && [ ! -w "$file" ] && [ "$file" = "$build/$manifest" ]; }; then
-        refuse "$file, a record of the install, cannot be written by this user" # CMake writes it in place
-    fi
+for file in "$build/$manifest" "$build/$record"; do # CMake writes its manifest in place, the record is renamed
+    [ ! -L "$file" ] && { [ ! -e "$file" ] || [ -f "$file" ]; } || refuse "$file, a record of the install, is not a regular file"
+    [ -w "$build" ] && { [ ! -e "$file" ] || [ -w "$file" ] || [ "$file" = "$build/$record" ]; } ||
+        refuse "$file, a record of the install, cannot be written by this user"
 done
 top=${DESTDIR:+$(realpath -m -- "$DESTDIR")}
 [ "$top" != / ] || top= # the same place as none

@@ -1,18 +1,7 @@
 # `cpack -G DEB` (or TGZ) in the build directory packages what `cmake --install` installs, under /usr, with
 # bytes that depend on the sources alone (timestamps, modes and owners normalised by the scripts below).
-# NEWS is a Debian changelog whose first entry must be this version's; cpack-config.cmake reads its date.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS NEWS)
-find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
-if(DPKG_PARSECHANGELOG)
-  execute_process(COMMAND "${DPKG_PARSECHANGELOG}" -l "${CMAKE_CURRENT_SOURCE_DIR}/NEWS" -S Version
-                  OUTPUT_VARIABLE news_version ERROR_VARIABLE news_errors OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT news_version STREQUAL PROJECT_VERSION)
-    message(FATAL_ERROR "NEWS must begin with the entry for stackgen ${PROJECT_VERSION}, "
-                        "but its first entry is for '${news_version}'\n${news_errors}")
-  endif()
-endif()
-# CPACK_STACKGEN_* hands the standard tools that set right what cpack's writers leave to the builder, and
-# the configured directories, to the scripts cpack runs.
+# NEWS is a Debian changelog whose first entry is this version's (CI checks it); cpack-config.cmake reads its date.
+# CPACK_STACKGEN_* hands the scripts cpack runs the tools that normalise its packages, and the directories.
 find_program(TAR tar)
 find_program(STRIP_NONDETERMINISM strip-nondeterminism)
 set(CPACK_STACKGEN_DIR_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
