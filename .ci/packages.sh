@@ -2,6 +2,8 @@
 # CI's `packages` step: the packagers' build of both packages as docs/packaging.md gives it
 # ($build_packages, from .ci/run), checked for contents, agreeing versions, the same bytes from
 # another builder, lintian, the documented lines that install and remove them, cpack's failures.
+# All of it runs in a scratch git checkout of HEAD, so that the build/package of the tree it is
+# run from, which the documented lines name, is left as it was.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -10,6 +12,12 @@ fail() {
     echo "ci: $*" >&2
     exit 1
 }
+checkout=$(mktemp -d)
+trap 'rm -rf "$checkout"' EXIT
+git init --quiet "$checkout"
+git -C "$checkout" fetch --quiet "$PWD" HEAD
+git -C "$checkout" checkout --quiet FETCH_HEAD
+cd "$checkout"
 
 # The documented lines take this build's packages, with an older version's beside them in
 # build/package: README's and docs/packaging.md's dpkg -i line names this version's .deb, and
