@@ -2,11 +2,22 @@
 # CI's `packages` step: the packagers' build of both packages as docs/packaging.md gives it
 # ($build_packages, from .ci/run), checked for contents, agreeing versions, the same bytes from
 # another builder, lintian, the documented lines that install and remove them, cpack's failures.
+# All of it runs in a scratch git checkout of HEAD, so that the build/package of the tree it is
+# run from, which the documented lines name, is left as it was.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 : "${build_packages:?set by .ci/run}"
-fail() { echo "ci: $*" >&2 && exit 1; }
+fail() {
+    echo "ci: $*" >&2
+    exit 1
+}
+checkout=$(mktemp -d)
+trap 'rm -rf "$checkout"' EXIT
+git init --quiet "$checkout"
+git -C "$checkout" fetch --quiet "$PWD" HEAD
+git -C "$checkout" checkout --quiet FETCH_HEAD
+cd "$checkout"
 
 # The documented lines take this build's packages, with an older version's beside them in
 # build/package: README's and docs/packaging.md's dpkg -i line names this version's .deb, and
@@ -17,10 +28,12 @@ fail() { echo "ci: $*" >&2 && exit 1; }
 # line that removes them leaves the root as it was.
 documented_lines() {
     local line root doc old=build/package/old want=$version
-    rm -rf "$old" && dpkg-deb -R "build/package/$deb" "$old"
+    rm -rf "$old"
+    dpkg-deb -R "build/package/$deb" "$old"
     sed -i 's/^Version: .*/Version: 1.0/' "$old/DEBIAN/control"
     dpkg-deb -b "$old" "build/package/stackgen_1.0_$arch.deb" >/dev/null
-    mkdir -p "$old/stackgen-1.0-Linux/usr" && tar -czf build/package/stackgen-1.0-Linux.tar.gz -C "$old" stackgen-1.0-Linux
+    mkdir -p "$old/stackgen-1.0-Linux/usr"
+    tar -czf build/package/stackgen-1.0-Linux.tar.gz -C "$old" stackgen-1.0-Linux
     for doc in README.md docs/packaging.md; do
         line=$(doc_line "$doc" 'version=')
         eval "$line"
@@ -58,7 +71,8 @@ documented_lines() {
 failed_cpack_leaves_no_package() {
     local fake out tool want
     fake=$(mktemp -d)/strip-nondeterminism
-    printf '#!/bin/sh\n[ "$1" != --version ] || exec echo "strip-nondeterminism version 0"\nexit 3\n' > "$fake" && chmod +x "$fake"
+    printf '#!/bin/sh\n[ "$1" != --version ] || exec echo "strip-nondeterminism version 0"\nexit 3\n' > "$fake"
+    chmod +x "$fake"
     for tool in "STRIP_NONDETERMINISM=/nonexistent/strip-nondeterminism" "STRIP_NONDETERMINISM=$fake" TAR=/bin/true; do
         cmake --preset package -DSTACKGEN_WERROR=ON -USTRIP_NONDETERMINISM -UTAR "-D$tool" >/dev/null
         echo "an earlier run's" | tee "build/package/$deb" > "build/package/$tgz"
@@ -119,7 +133,8 @@ listing=$(dpkg-deb -c "build/package/$deb" | awk '{print $6}' | grep -v '/$' | s
 echo "$listing"
 [ "$listing" = "$(printf '%s\n' ./usr/bin/stackgen ./usr/share/doc/stackgen/changelog.gz \
     ./usr/share/doc/stackgen/copyright ./usr/share/man/man1/stackgen.1.gz)" ]
-rm -rf build/deb-root && dpkg-deb -x "build/package/$deb" build/deb-root
+rm -rf build/deb-root
+dpkg-deb -x "build/package/$deb" build/deb-root
 build/deb-root/usr/bin/stackgen < examples/pairs.txt | cmp - <(build/package/stackgen < examples/pairs.txt)
 zcat build/deb-root/usr/share/man/man1/stackgen.1.gz | cmp - docs/stackgen.1
 zcat build/deb-root/usr/share/doc/stackgen/changelog.gz | cmp - NEWS

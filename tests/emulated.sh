@@ -4,6 +4,9 @@
 # machine.  Usage: bash tests/emulated.sh ARCH [gcc|clang] [CMAKE-ARG...]
 #   ARCH: s390x (big-endian, 64-bit), i386 or armhf (32-bit), aarch64
 #   CMAKE-ARG: added to both configures, e.g. -DSTACKGEN_WERROR=ON
+# Its two build folders are build/cross-ARCH-COMPILER and build/emulated-ARCH-COMPILER; with
+# EMULATED_BUILDS=PREFIX set (relative to the source folder), PREFIX stands for build/ in both
+# (CI's is build/ci-).
 # Needs Debian's qemu-user and g++-TRIPLE (clang also uses its libraries).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,8 +33,8 @@ for tool in "$qemu" "$triple-g++"; do
     fi
 done
 
-cross=build/cross-$arch-$compiler
-tests=build/emulated-$arch-$compiler
+cross=${EMULATED_BUILDS:-build/}cross-$arch-$compiler
+tests=${EMULATED_BUILDS:-build/}emulated-$arch-$compiler
 cmake -S . -B "$cross" -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$arch" "${cxx[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DSTACKGEN_TESTS=OFF "$@" >/dev/null
 cmake --build "$cross" -j2 --target stackgen stackgen_shim stackgen_exhaustive

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -362,15 +363,23 @@ TEST(waiting_input, non_blocking_input_that_is_momentarily_empty)
 
 // A pseudo-terminal in canonical mode, as a user types at it.  Echo and
 // output processing are off so that the program text reads back unchanged.
+// Where none can be opened (as in a chroot without /dev/pts), `slave` is -1
+// and `unavailable` says why.
 struct terminal {
     int master = -1;
     int slave = -1;
+    std::string unavailable;
     terminal()
     {
         master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        const char *name =
+            master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ? nullptr : ptsname(master);
+        if (name != nullptr)
+            slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (slave < 0) {
+            unavailable = std::string("no pseudo-terminal can be opened here: ") + std::strerror(errno);
             return;
-        slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        }
         termios t{};
         tcgetattr(slave, &t);
         t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
@@ -391,7 +400,8 @@ struct terminal {
 TEST(waiting_input, terminal_shows_each_program_when_its_line_is_entered)
 {
     terminal t;
-    ASSERT_GE(t.slave, 0);
+    if (t.slave < 0)
+        GTEST_SKIP() << t.unavailable;
     pipe_ends err;
     pid_t pid = spawn(t.slave, t.slave, err.w);
     err.close_w();
@@ -424,7 +434,8 @@ TEST(waiting_input, end_of_input_on_a_terminal_is_final)
                  at_stdin +
                      "2:7: expected an integer for the input of pair 2 of case 2, found end of input\n"}}) {
         terminal t;
-        ASSERT_GE(t.slave, 0);
+        if (t.slave < 0)
+            GTEST_SKIP() << t.unavailable;
         pipe_ends err;
         pid_t pid = spawn(t.slave, t.slave, err.w);
         err.close_w();
