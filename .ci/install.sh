@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# CI's `install` step: the install and removal flows of docs/packaging.md, from build/package
+# CI's `install` step: the install and removal flows of docs/packaging.md, from build/ci-package
 # (which .ci/run builds first) into scratch folders, as root and as an unprivileged user, and
 # cpack's packages of them.  Each row is a few checks, one a line; any failure, a check's or a
 # command's, names its row and what went wrong.  The rows run in a mount namespace of their own
-# in which all but the scratch folder and build/package is read-only, so that even a slip in the
+# in which all but the scratch folder and build/ci-package is read-only, so that even a slip in the
 # code under test writes nowhere else.  .ci/promises.md names the row that holds each promise.
 set -eEuo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 
-build=$PWD/build/package
+build=$PWD/build/ci-package
 if [ "${1:-}" != --inside ]; then
     S=$(mktemp -d)
     trap 'rm -rf "$S"' EXIT
@@ -248,7 +248,7 @@ install_into / "$S/h/root" # the same place as no DESTDIR
 uninstall_from "" >/dev/null
 none_in "$S/h/root"
 
-row i "cpack in build/package with CMAKE_INSTALL_MODE set: copies in both packages, each entry with its mode"
+row i "cpack in the build folder with CMAKE_INSTALL_MODE set: copies in both packages, each entry with its mode"
 for mode in REL_SYMLINK ABS_SYMLINK; do
     (cd "$build" && CMAKE_INSTALL_MODE=$mode cpack -G "DEB;TGZ" >/dev/null)
     for listing in "$(dpkg-deb -c "$build"/stackgen_"${version}"_*.deb)" "$(tar -tvzf "$build/stackgen-$version-Linux.tar.gz")"; do
