@@ -114,6 +114,7 @@ test ! -e "$S/c/usr/share/doc/stackgen" || fail "the uninstall left share/doc/st
 says "uninstall: nothing to remove under $S/c: removed already: nothing was removed" uninstall_from "$S/c"
 install_into "$S/c" /usr
 (cd "$build" && cpack -G TGZ >/dev/null)
+test -f "$build/install_record_Unspecified.txt" || fail "cpack's staging install did not record itself apart"
 uninstall_from "$S/c" >/dev/null
 none_in "$S/c/usr"
 
@@ -141,9 +142,9 @@ test -f "$S/d/theirs" || fail "the uninstall removed what a link at a file's pla
 test ! -e "$S/d/usr/share/doc/stackgen/changelog.gz" || fail "the uninstall stopped at the folder"
 rm -r "$S/d/usr/share/doc/stackgen/copyright" "$S/d/usr/bin/stackgen" "$S/d/usr/share/man/man1/stackgen.1.gz"
 install_into "$S/d2" /usr
-touch "$S/d2/usr/share/doc/stackgen/theirs"
+touch "$S/d2/usr/share/doc/stackgen/.theirs"
 uninstall_from "$S/d2" >/dev/null
-test -f "$S/d2/usr/share/doc/stackgen/theirs" || fail "the uninstall removed a file of the user's in share/doc/stackgen"
+test -f "$S/d2/usr/share/doc/stackgen/.theirs" || fail "the uninstall removed a file of the user's in share/doc/stackgen"
 install_into "$S/d3" /usr
 mount --bind -o ro "$S/d3/usr/share/man/man1" "$S/d3/usr/share/man/man1" # root may remove anything else
 says "uninstall: cannot remove $S/d3/usr/share/man/man1/stackgen.1.gz: Read-only file system" uninstall_from "$S/d3"
@@ -181,7 +182,7 @@ says "CMAKE_INSTALL_PREFIX is \"~stackgen-tilde/x\": $user, or put the ~ after a
     install_into "" "~stackgen-tilde/x"
 says "DESTDIR is \"~/stage\": $tilde$nothing" install_into "~/stage" /usr
 says "DESTDIR is \"~\": $tilde$nothing" install_into "~" /usr
-says "DESTDIR is \"~stackgen-tilde/x\": $user$nothing" install_into "~stackgen-tilde/x" /usr
+says "DESTDIR is \"~stackgen-tilde/x/y\": $user$nothing" install_into "~stackgen-tilde/x/y" /usr
 cd "$OLDPWD"
 untouched "$S/e2" "$HOME" "$S/tilde-home"
 cmp -s "$S/record" "$build/install_record.txt" || fail "a refused install wrote the record"
@@ -213,6 +214,8 @@ test ! -e "$G/home/.local/share/doc/stackgen" || fail "the uninstall as uid 6553
 # before it copies, and the uninstall takes root's record only with root's DESTDIR.
 DESTDIR=$G/stage cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null
 [ "$(stat -c %u "$G/tree/install_record.txt")" = 0 ] || fail "root's install kept the user's record as the user's"
+"${as_user[@]}" cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null # over root's record, renamed
+"${as_user[@]}" cmake --build "$G/tree" --target uninstall >/dev/null
 rm "$G/tree/install_manifest.txt" # so that root's install makes CMake's manifest root's too
 DESTDIR=$G/stage cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null
 says "$G/tree/install_manifest.txt, a record of the install, cannot be written by this user$nothing" \
@@ -244,6 +247,7 @@ says "uninstall: the last install from this build tree used no DESTDIR, not DEST
 all_in "$S/h/plain"
 uninstall_from / >/dev/null
 none_in "$S/h/plain"
+says "uninstall: nothing to remove under /: removed already: nothing was removed" uninstall_from ""
 install_into / "$S/h/root" # the same place as no DESTDIR
 uninstall_from "" >/dev/null
 none_in "$S/h/root"
@@ -283,6 +287,13 @@ test -d "$S/j-doc/share/doc" || fail "the uninstall removed share/doc, configure
 configured DOCDIR share/doc/stackgen/
 cpack_j >/dev/null
 packed_in "$S/j" share/doc/stackgen/copyright
+configured DOCDIR share/doc/a..b # a .. that is no part
+cpack_j >/dev/null
+packed_in "$S/j" share/doc/a..b/copyright
+configured BINDIR n # which CMake's if() takes as false
+cmake --install "$S/j" --prefix "$S/j-n" >/dev/null
+test -f "$S/j-n/n/stackgen" || fail "a BINDIR of n was not taken as written"
+cmake --build "$S/j" --target uninstall >/dev/null
 configured DOCDIR "share/doc/stackgen[1"
 cpack_j >/dev/null
 packed_in "$S/j" "share/doc/stackgen\[1/changelog.gz"
@@ -327,6 +338,7 @@ says "CMAKE_INSTALL_DOCDIR holds a \`\$\`, $taken" configure_k '-DCMAKE_INSTALL_
 says "CMAKE_INSTALL_BINDIR holds a \`\$\`, $taken" configure_k '-DCMAKE_INSTALL_BINDIR=bin${suffix}'
 says "CMAKE_INSTALL_DOCDIR holds a \`~\`, $taken" configure_k -DCMAKE_INSTALL_DOCDIR=~stackgen-doc
 says "CMAKE_INSTALL_BINDIR holds a \`~\`, $taken" configure_k '-DCMAKE_INSTALL_BINDIR:STRING=~/bin'
+configure_k -DCMAKE_INSTALL_DOCDIR=share/doc/stackgen~1 >/dev/null # a ~ that does not lead
 configure_k '-DCMAKE_INSTALL_BINDIR=b\in' >/dev/null # untyped, CMake takes the \ as /
 [ "$(sed -n 's/^CMAKE_INSTALL_BINDIR:PATH=//p' "$S/k/CMakeCache.txt")" = b/in ] || fail "an untyped \\ was not taken as /"
 
@@ -488,6 +500,11 @@ ln -s ../elsewhere "$S/v/st2/usr"
 says "$S/v/outside lies outside DESTDIR $S/v/st$nothing" install_into "$S/v/st" /../outside
 says "$S/v/elsewhere/bin lies outside DESTDIR $S/v/st2$nothing" install_into "$S/v/st2" /usr
 says "//opt/bin begins with //, which CMake refuses under a DESTDIR$nothing" install_into "$S/v/st3" //opt
+says "$S/v/stX lies outside DESTDIR $S/v/st$nothing" install_into "$S/v/st" /../stX # a name that begins with DESTDIR's
+install_into "" "/$S/v/net" # a // without DESTDIR
+all_in "$S/v/net"
+uninstall_from "" >/dev/null
+rm -r "$S/v/net"
 cmake -S . -B "$S/v/tree" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON -DCMAKE_INSTALL_DOCDIR=../../doc >/dev/null
 cmake --build "$S/v/tree" -j2 >/dev/null
 says "$S/v/doc lies outside DESTDIR $S/v/st4$nothing" sh -c 'DESTDIR="$1/st4" cmake --install "$1/tree" --prefix /usr' sh "$S/v"
@@ -518,6 +535,14 @@ for record in install_record.txt install_manifest.txt; do
     mv "$S/w/saved" "$build/$record"
 done
 grep -qx theirs "$S/w/theirs" || fail "the install wrote through a record that is a link"
+mv "$build/install_manifest.txt" "$S/w/saved"
+mkfifo "$build/install_manifest.txt"
+says "$build/install_manifest.txt, a record of the install, is not a regular file$nothing" install_into "$S/w/st" /usr
+rm "$build/install_manifest.txt"
+mv "$S/w/saved" "$build/install_manifest.txt"
+mount --bind -o ro "$build" "$build"
+says "$build/install_manifest.txt, a record of the install, cannot be written by this user$nothing" install_into "$S/w/st" /usr
+umount "$build"
 test ! -e "$S/w/st" || fail "a refused install made its DESTDIR"
 
 row x "what the environment holds beside DESTDIR changes no install; old logs are not read; CMake's manifest lists the four files"
@@ -541,3 +566,42 @@ says "the TGZ package needs gzip (Debian package gzip), but /bin/true is not gzi
 says "the TGZ package needs GNU tar (Debian package tar), but $S/none does not run: No such file or directory; install it and configure again" \
     cpack_y TAR "$S/none"
 test ! -e "$build/stackgen-$version-Linux.tar.gz" || fail "a refused cpack left a .tar.gz"
+
+row z "the plan's and the uninstall's edges: a link that no longer leads to a folder, a FIFO where a folder goes, names of 255 bytes and longer, links in the path after the install"
+mkdir -p "$S/z/usr/share" "$S/z/real"
+ln -s "$S/z/missing" "$S/z/dangling"
+says "$S/z/dangling is a link to no folder, where the install needs one$nothing" install_into "$S/z/dangling" /usr
+test ! -e "$S/z/missing" || fail "the install made what a dangling link names"
+mkfifo "$S/z/usr/share/man"
+says "$S/z/usr/share/man is not a folder, where the install needs one$nothing" timeout 60 sh -c 'DESTDIR="$1" cmake --install "$2" --prefix /usr' sh "$S/z" "$build"
+rm "$S/z/usr/share/man"
+touch "$S/z/file"
+says "$S/z/file is not a folder, where the install needs one$nothing" install_into "" "$S/z/real/../file/x"
+long=$(printf 'n%.0s' $(seq 255))
+install_into "" "$S/z/$long/$long" # 255 bytes a name, and over 256 in all
+all_in "$S/z/$long/$long"
+uninstall_from "" >/dev/null
+says "$S/z/${long}x is longer than the kernel takes$nothing" install_into "" "$S/z/${long}x"
+deep=$S/z/deep # to 4067 bytes, so that the manual page's path is 4096 with its NUL 4097
+while [ $((${#deep} + 256)) -le 3900 ]; do deep=$deep/$long; done
+rest=$((4067 - ${#deep} - 2))
+deep=$deep/$(printf 'd%.0s' $(seq $((rest / 2))))/$(printf 'e%.0s' $(seq $((rest - rest / 2))))
+says "$deep/${files[1]} is longer than the kernel takes$nothing" install_into "" "$deep"
+test ! -e "$S/z/deep" || fail "a refused install made $S/z/deep"
+install_into "" "$S/z/p"
+mv "$S/z/p/bin" "$S/z/real/bin"
+ln -s ../real/bin "$S/z/p/bin"
+rm "$S/z/p/share/man/man1/stackgen.1.gz"
+ln -s "$S/z/missing" "$S/z/p/share/man/man1/stackgen.1.gz"
+mv "$S/z/p/share/doc/stackgen" "$S/z/real/doc"
+ln -s ../../../real/doc "$S/z/p/share/doc/stackgen"
+rm "$S/z/real/doc/"*
+out=$(uninstall_from "" 2>&1 || true)
+kept="uninstall: $S/z/p/share/man/man1/stackgen.1.gz is not what the install put there, so it was kept"
+for line in "uninstall: $S/z/p/bin/stackgen: a link now stands in its path, so it was kept" "$kept" \
+    "uninstall: $S/z/p/share/doc/stackgen/copyright: a link now stands in its path, so it was kept"; do
+    grep -qxF -- "$line" <<<"$out" || fail "the uninstall did not say:"$'\n'"$line"$'\n'"$out"
+done
+! grep -F "$S/z/p/share/doc/stackgen " <<<"$out" || fail "the uninstall named the doc folder's link:"$'\n'"$out"
+test -f "$S/z/real/bin/stackgen" || fail "the uninstall removed a file through a link in its path"
+test -L "$S/z/p/share/doc/stackgen" || fail "the uninstall removed the link at the doc folder's place"
