@@ -182,6 +182,9 @@ says "CMAKE_INSTALL_PREFIX is \"~stackgen-tilde/x\": $user, or put the ~ after a
     install_into "" "~stackgen-tilde/x"
 says "DESTDIR is \"~/stage\": $tilde$nothing" install_into "~/stage" /usr
 says "DESTDIR is \"~\": $tilde$nothing" install_into "~" /usr
+out=$(install_into "~" /usr 2>&1 || true)
+grep -A1 -xF "   DESTDIR is \"~\": $tilde$nothing" <<<"$out" | tail -n 1 | grep -q '^Call Stack' ||
+    fail "the refusal is followed by more than its line:"$'\n'"$out"
 says "DESTDIR is \"~stackgen-tilde/x/y\": $user$nothing" install_into "~stackgen-tilde/x/y" /usr
 cd "$OLDPWD"
 untouched "$S/e2" "$HOME" "$S/tilde-home"
@@ -196,14 +199,15 @@ modes_are "$S/f/d" 755
 cmp "$build/stackgen" "$S/program" || fail "the stripped install changed the build tree's program"
 no_comment "$S/f/d/bin/stackgen"
 
-row g "as uid 65534, from a git archive of HEAD in a build tree and a prefix of their own: install, uninstall; after root's install, refused before the copy"
+row g "as uid 65534, from a git archive of HEAD in a folder with a ', a \$, a & and ( ), in a build tree and a prefix of their own: install, uninstall; after root's install, refused before the copy"
 G=$S/g
-mkdir -p "$G/sources"
-git archive HEAD | tar -x -C "$G/sources"
+sources="$G/it's \$x & (y)" # which the shell of a make rule would take apart
+mkdir -p "$sources"
+git archive HEAD | tar -x -C "$sources"
 chown -R 65534:65534 "$G"
 as_user=(env -u DESTDIR HOME="$G" setpriv --reuid=65534 --regid=65534 --clear-groups)
 "${as_user[@]}" test -w "$G" || fail "uid 65534 cannot write $G"
-"${as_user[@]}" cmake -S "$G/sources" -B "$G/tree" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
+"${as_user[@]}" cmake -S "$sources" -B "$G/tree" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
 "${as_user[@]}" cmake --build "$G/tree" -j2 >/dev/null
 "${as_user[@]}" cmake --install "$G/tree" --prefix "$G/home/.local" >/dev/null
 all_in "$G/home/.local"
@@ -398,6 +402,10 @@ rm "$build/install_record.txt"
 printf '%s\n%s\n' "$S/n" "0123" >"$build/install_destdir.txt" # as an older version recorded it
 says "uninstall: no finished install from this build tree is recorded; install again from this tree, then uninstall: nothing was removed" uninstall_from ""
 rm "$build/install_destdir.txt"
+mkfifo "$build/install_record.txt"
+says "uninstall: no finished install from this build tree is recorded; install again from this tree, then uninstall: nothing was removed" \
+    timeout 20 sh -c 'cmake --build "$1" --target uninstall' sh "$build"
+rm "$build/install_record.txt"
 all_in "$S/o/plain"
 all_in "$S/n/usr"
 cp "$S/o-record" "$build/install_record.txt"
@@ -475,10 +483,11 @@ rm "$S/t/usr/bin/stackgen"
 mkfifo "$S/t/usr/bin/stackgen"
 says "$S/t/usr/bin/stackgen is not a regular file, where the install puts one$nothing" install_into "$S/t" /usr
 test ! -e "$S/t/usr/share" || fail "a refused install made usr/share"
-for mode in ABS_SYMLINK ABS_SYMLINK; do # again, over its own links
+for mode in ABS_SYMLINK REL_SYMLINK; do # again, over its own links
     CMAKE_INSTALL_MODE=$mode install_into "$S/t2" /usr
 done
 test -L "$S/t2/usr/bin/stackgen" || fail "the link-mode install made no link"
+ln -sfn "$S/t2/nowhere" "$S/t2/usr/share/man/man1/stackgen.1.gz" # its own link, led nowhere since
 uninstall_from "$S/t2" >/dev/null
 none_in "$S/t2/usr"
 test ! -L "$S/t2/usr/bin/stackgen" || fail "the uninstall left the link-mode install's link"
@@ -501,6 +510,10 @@ says "$S/v/outside lies outside DESTDIR $S/v/st$nothing" install_into "$S/v/st" 
 says "$S/v/elsewhere/bin lies outside DESTDIR $S/v/st2$nothing" install_into "$S/v/st2" /usr
 says "//opt/bin begins with //, which CMake refuses under a DESTDIR$nothing" install_into "$S/v/st3" //opt
 says "$S/v/stX lies outside DESTDIR $S/v/st$nothing" install_into "$S/v/st" /../stX # a name that begins with DESTDIR's
+says "$S/v/st lies outside DESTDIR $S/v/stlong$nothing" install_into "$S/v/stlong" /../st # DESTDIR's name begins with it
+mkdir -p "$S/v/st5" "$S/v/else/bin" "$S/v/else/share/man/man1" "$S/v/else/share/doc/stackgen"
+ln -s ../else "$S/v/st5/usr" # to a tree whose folders are all there
+says "$S/v/else/bin/stackgen lies outside DESTDIR $S/v/st5$nothing" install_into "$S/v/st5" /usr
 install_into "" "/$S/v/net" # a // without DESTDIR
 all_in "$S/v/net"
 uninstall_from "" >/dev/null
@@ -508,8 +521,9 @@ rm -r "$S/v/net"
 cmake -S . -B "$S/v/tree" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON -DCMAKE_INSTALL_DOCDIR=../../doc >/dev/null
 cmake --build "$S/v/tree" -j2 >/dev/null
 says "$S/v/doc lies outside DESTDIR $S/v/st4$nothing" sh -c 'DESTDIR="$1/st4" cmake --install "$1/tree" --prefix /usr' sh "$S/v"
-[ "$(ls -A "$S/v")" = $'elsewhere\nst2\ntree' ] || fail "a refused install wrote: $(ls -A "$S/v")"
+[ "$(ls -A "$S/v")" = $'else\nelsewhere\nst2\nst5\ntree' ] || fail "a refused install wrote: $(ls -A "$S/v")"
 untouched "$S/v/elsewhere"
+[ -z "$(find "$S/v/else" -type f)" ] || fail "a refused install wrote in $S/v/else"
 
 row w "records that read back: a DESTDIR through a link to a folder with a line feed or a \\, a relative one from such a folder; a record that is a link refused"
 mkdir -p "$S/w/a"$'\n'"b" "$S/w/c\\cb"
@@ -534,6 +548,12 @@ for record in install_record.txt install_manifest.txt; do
     rm "$build/$record"
     mv "$S/w/saved" "$build/$record"
 done
+mv "$build/install_manifest_Unspecified.txt" "$S/w/saved"
+ln -s "$S/w/theirs" "$build/install_manifest_Unspecified.txt"
+says "$build/install_manifest_Unspecified.txt, a record of the install, is not a regular file$nothing" \
+    install_into "$S/w/st" /usr --component Unspecified
+rm "$build/install_manifest_Unspecified.txt"
+mv "$S/w/saved" "$build/install_manifest_Unspecified.txt"
 grep -qx theirs "$S/w/theirs" || fail "the install wrote through a record that is a link"
 mv "$build/install_manifest.txt" "$S/w/saved"
 mkfifo "$build/install_manifest.txt"
@@ -576,6 +596,8 @@ mkfifo "$S/z/usr/share/man"
 says "$S/z/usr/share/man is not a folder, where the install needs one$nothing" timeout 60 sh -c 'DESTDIR="$1" cmake --install "$2" --prefix /usr' sh "$S/z" "$build"
 rm "$S/z/usr/share/man"
 touch "$S/z/file"
+ln -s file "$S/z/filelink"
+says "$S/z/filelink is a link to no folder, where the install needs one$nothing" install_into "" "$S/z/filelink/x"
 says "$S/z/file is not a folder, where the install needs one$nothing" install_into "" "$S/z/real/../file/x"
 long=$(printf 'n%.0s' $(seq 255))
 install_into "" "$S/z/$long/$long" # 255 bytes a name, and over 256 in all
