@@ -266,6 +266,16 @@ for mode in REL_SYMLINK ABS_SYMLINK; do
             <<<"$(awk '{print $1, $6}' <<<"$listing")" || fail "a package entry has another mode:"$'\n'"$listing"
     done
 done
+[ "$(dpkg-deb -f "$build/stackgen_${version}_$arch.deb" Section)" = utils ] || fail "the .deb is not in the section utils"
+rm "$build/stackgen_${version}_$arch.deb" "$build/stackgen-$version-Linux.tar.gz"
+(cd "$build" && cpack >/dev/null) # both, by default
+test -f "$build/stackgen_${version}_$arch.deb" || fail "plain cpack made no .deb"
+test -f "$build/stackgen-$version-Linux.tar.gz" || fail "plain cpack made no .tar.gz"
+out=$(cd "$build" && cpack --config CPackSourceConfig.cmake 2>&1 || true)
+[ "$(grep -A2 '^  stackgen has no cpack source package' <<<"$out")" = "  stackgen has no cpack source package: make the release tarball with
+
+    git archive --format=tar.gz --prefix=stackgen-$version/ -o stackgen-$version.tar.gz HEAD" ] || fail "cpack's source package is not refused so:"$'\n'"$out"
+! grep -q "would also hold\|Error copying\|CPack: - package" <<<"$out" || fail "cpack went on with a source package:"$'\n'"$out"
 
 row j "cpack with each kind of configured directory: this build's package, or a one-line refusal, an earlier package removed, nothing written"
 cmake -S . -B "$S/j" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
@@ -310,6 +320,18 @@ cmake --build "$S/j" --target uninstall >/dev/null
 none_in "$S/j-blank"
 test ! -e "$S/j-blank/share/doc/a blank/copyright" || fail "the uninstall left the copyright of a DOCDIR with a blank"
 relative="configure it relative to /usr, without a .. part"
+configured DOCDIR "share/./doc//stackgen/" # as a package holds it
+cpack_j >/dev/null
+packed_in "$S/j" share/doc/stackgen/copyright
+cmake -S . -B "$S/j" -DSTACKGEN_WERROR=ON -DCMAKE_INSTALL_BINDIR=/usr/bin -DCMAKE_INSTALL_DOCDIR=share/.. >/dev/null
+rm "$S/j"/stackgen*.deb "$S/j"/stackgen*.tar.gz
+says "CMAKE_INSTALL_BINDIR is \"/usr/bin\", an absolute path, but a package holds its files under /usr; $relative" cpack_j # the first
+says "CMAKE_INSTALL_BINDIR is \"/usr/bin\", an absolute path, but a package holds its files under /usr; $relative" \
+    sh -c 'cd "$1" && cpack -G DEB -B "$1/out*"' sh "$S/j" # before the output folder
+cmake -S . -B "$S/j" -DSTACKGEN_WERROR=ON -U 'CMAKE_INSTALL_*DIR' -UDPKG_SHLIBDEPS -DCMAKE_IGNORE_PATH="/usr/bin;/bin" >/dev/null
+(cd "$S/j" && cpack -G DEB >/dev/null)
+[ "$(dpkg-deb -f "$S/j/stackgen_${version}_$arch.deb" Depends)" = libc6 ] || fail "without dpkg-shlibdeps, Depends is not libc6"
+cmake -S . -B "$S/j" -DSTACKGEN_WERROR=ON -UDPKG_SHLIBDEPS -UCMAKE_IGNORE_PATH >/dev/null
 configured MANDIR "$S/j-man"
 echo "an earlier run's" >"$S/j/stackgen_${version}_$arch.deb"
 says "CMAKE_INSTALL_MANDIR is \"$S/j-man\", an absolute path, but a package holds its files under /usr (stackgen_${version}_$arch.deb of an earlier run was removed); $relative" cpack_j
@@ -461,6 +483,8 @@ test -f "$S/r/v?/out/stackgen_${version}_other.deb" || fail "a refused cpack rem
 test ! -e "$S/r/v?/out/stackgen_${version}_$arch.deb" || fail "a refused cpack kept this build's .deb of an earlier run"
 says "the output folder $S/r/a;b, given to cpack -B, has a \`;\` in its path, $none" cpack_r TGZ "$S/r/a;b"
 says "the output folder $S/r/out*, given to cpack -B, has a \`*\` in its path, $none" cpack_r "DEB;TGZ" "$S/r/out*"
+out=$(cpack_r TGZ "$S/r/line"$'\n'"feed" 2>&1 || true)
+grep -qF "feed, given to cpack -B, has a line feed in its path" <<<"$out" || fail "a line feed in the output folder is not named:"$'\n'"$out"
 test -f "$S/r/v1/out/stackgen-$version-Linux.tar.gz" || fail "a refused cpack removed another folder's .tar.gz"
 [ "$(ls "$S/r")" = $'v1\nv?' ] || fail "a refused cpack wrote: $(ls "$S/r")"
 
@@ -627,3 +651,13 @@ done
 ! grep -F "$S/z/p/share/doc/stackgen " <<<"$out" || fail "the uninstall named the doc folder's link:"$'\n'"$out"
 test -f "$S/z/real/bin/stackgen" || fail "the uninstall removed a file through a link in its path"
 test -L "$S/z/p/share/doc/stackgen" || fail "the uninstall removed the link at the doc folder's place"
+
+row za "cpack with a NEWS whose first entry has no valid date: refused, no package"
+mkdir "$S/za"
+cp -r cmake "$S/za/cmake"
+sed '0,/^ -- /s/^ -- .*/ -- someone <someone@example.invalid>  no date/' NEWS >"$S/za/NEWS"
+rm -f "$build/stackgen-$version-Linux.tar.gz"
+! out=$(cd "$build" && env -u SOURCE_DATE_EPOCH cpack -G TGZ -D CPACK_STACKGEN_SOURCE="$S/za" 2>&1) || fail "cpack took a NEWS without a date"
+grep -qxF "  the first entry of NEWS has no valid date line ' -- NAME <ADDRESS> Day, DD" <<<"$out" || # as CMake wraps it
+    fail "cpack did not say that NEWS has no valid date:"$'\n'"$out"
+test ! -e "$build/stackgen-$version-Linux.tar.gz" || fail "cpack made a .tar.gz without a release date"

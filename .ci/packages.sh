@@ -162,14 +162,19 @@ grep -qF "dpkg-parsechangelog (Debian package dpkg-dev), which reads the release
     fail "cpack without dpkg-parsechangelog did not name dpkg-dev:"$'\n'"$out"
 test ! -e "build/package/$tgz" || fail "cpack without dpkg-parsechangelog left an earlier run's package"
 
-# A changed copyright line in LICENSE reaches --version and the copyright file on a rebuild of a
-# build folder configured before the change.
+# A changed copyright line in LICENSE reaches --version and the copyright file, a changed
+# docs/copyright.in the copyright file, and a changed NEWS changelog.gz, on a rebuild of a build
+# folder configured before the change.
 work=$(mktemp -d)
 git archive --format=tar HEAD | tar -x -C "$work"
 cmake -S "$work" -B "$work/build" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
 cmake --build "$work/build" -j2 >/dev/null
 sed -i 's/^Copyright (c) .*/Copyright (c) 2031 someone else/' "$work/LICENSE"
+echo "Comment: a line of its own" >>"$work/docs/copyright.in"
+echo "" >>"$work/NEWS"
 cmake --build "$work/build" -j2 >/dev/null
 [ "$("$work/build/stackgen" --version | sed -n 2p)" = "Copyright (c) 2031 someone else" ] || fail "--version kept the old copyright line"
 grep -qx "Copyright: 2031 someone else" "$work/build/copyright" || fail "the copyright file kept the old copyright line"
+grep -qx "Comment: a line of its own" "$work/build/copyright" || fail "the copyright file kept the old docs/copyright.in"
+zcat "$work/build/changelog.gz" | cmp - "$work/NEWS" || fail "changelog.gz kept the old NEWS"
 rm -rf "$work"

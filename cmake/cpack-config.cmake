@@ -8,7 +8,7 @@ if(CPACK_SOURCE_INSTALLED_DIRECTORIES)  # a source package holds the build tree;
 endif()
 unset(ENV{CMAKE_INSTALL_MODE})  # which the staging install would take: a package holds copies
 # A package holds each file at its configured place under the packaging prefix, by configure's rule; cpack
-# takes a [, ], * or ? in its folder as a pattern (packs nothing, or never ends), a ;, \, " or line feed apart.
+# takes a [, ], * or ? in its folder as a pattern (packs nothing, or never ends), a ;, " or line feed apart.
 include("${CPACK_STACKGEN_SOURCE}/cmake/directories.cmake")
 foreach(dir BINDIR MANDIR DOCDIR)
   stackgen_directory_problem("${CPACK_STACKGEN_${dir}}" YES problem)
@@ -21,7 +21,7 @@ set(folder "the output folder ${CPACK_PACKAGE_DIRECTORY}, given to cpack -B,")
 if(CPACK_PACKAGE_DIRECTORY STREQUAL CPACK_STACKGEN_BUILD)
   set(folder "the build folder ${CPACK_PACKAGE_DIRECTORY}")
 endif()
-string(REGEX MATCH "[][*?;\\\n\"]" bad "${CPACK_PACKAGE_DIRECTORY}")
+string(REGEX MATCH "[][*?;\n\"]" bad "${CPACK_PACKAGE_DIRECTORY}")
 string(REGEX REPLACE "^[^\n]$" "`\\0`" bad "${bad}")
 string(REPLACE "\n" "line feed" bad "${bad}")
 if(NOT stackgen_missing AND bad)
