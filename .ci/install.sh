@@ -587,6 +587,11 @@ mv "$S/w/saved" "$build/install_manifest.txt"
 mount --bind -o ro "$build" "$build"
 says "$build/install_manifest.txt, a record of the install, cannot be written by this user$nothing" install_into "$S/w/st" /usr
 umount "$build"
+mv "$build/install_manifest.txt" "$S/w/saved" # none yet, in a folder that cannot be written
+mount --bind -o ro "$build" "$build"
+says "$build/install_manifest.txt, a record of the install, cannot be written by this user$nothing" install_into "$S/w/st" /usr
+umount "$build"
+mv "$S/w/saved" "$build/install_manifest.txt"
 test ! -e "$S/w/st" || fail "a refused install made its DESTDIR"
 
 row x "what the environment holds beside DESTDIR changes no install; old logs are not read; CMake's manifest lists the four files"
