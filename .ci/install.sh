@@ -353,7 +353,7 @@ test ! -e "/$S/j-escaped" || fail "cpack wrote /$S/j-escaped"
 row k "configure refuses a configured directory with a ;, a line feed, a \\, a \", a $ or a leading ~, in one line naming it"
 configure_k() {
     rm -rf "$S/k"
-    cmake -S . -B "$S/k" -DSTACKGEN_TESTS=OFF "$1"
+    cmake -S . -B "$S/k" -DSTACKGEN_TESTS=OFF "$@"
 }
 taken="which the install cannot take as written: configure it without one"
 says "CMAKE_INSTALL_DOCDIR holds a \`;\`, $taken" configure_k "-DCMAKE_INSTALL_DOCDIR=doc;x"
@@ -365,6 +365,9 @@ says "CMAKE_INSTALL_BINDIR holds a \`\$\`, $taken" configure_k '-DCMAKE_INSTALL_
 says "CMAKE_INSTALL_DOCDIR holds a \`~\`, $taken" configure_k -DCMAKE_INSTALL_DOCDIR=~stackgen-doc
 says "CMAKE_INSTALL_BINDIR holds a \`~\`, $taken" configure_k '-DCMAKE_INSTALL_BINDIR:STRING=~/bin'
 configure_k -DCMAKE_INSTALL_DOCDIR=share/doc/stackgen~1 >/dev/null # a ~ that does not lead
+! out=$(configure_k -DCMAKE_IGNORE_PATH="/usr/bin;/bin" -DCMAKE_MAKE_PROGRAM="$(command -v make)" \
+    -DCMAKE_CXX_COMPILER="$(command -v c++)" 2>&1) || fail "configure without gzip succeeded"
+grep -qF "Could not find GZIP using the following names: gzip" <<<"$out" || fail "configure without gzip did not say so:"$'\n'"$out"
 configure_k '-DCMAKE_INSTALL_BINDIR=b\in' >/dev/null # untyped, CMake takes the \ as /
 [ "$(sed -n 's/^CMAKE_INSTALL_BINDIR:PATH=//p' "$S/k/CMakeCache.txt")" = b/in ] || fail "an untyped \\ was not taken as /"
 

@@ -72,18 +72,21 @@ failed_cpack_leaves_no_package() {
     local fake out tool want
     fake=$(mktemp -d)/strip-nondeterminism
     printf '#!/bin/sh\n[ "$1" != --version ] || exec echo "strip-nondeterminism version 0"\nexit 3\n' > "$fake"
-    chmod +x "$fake"
-    for tool in "STRIP_NONDETERMINISM=/nonexistent/strip-nondeterminism" "STRIP_NONDETERMINISM=$fake" TAR=/bin/true; do
+    printf '#!/bin/sh\n[ "$1" != --version ] || exec echo "tar (GNU tar) 1.34"\nexit 2\n' > "${fake%/*}/tar"
+    chmod +x "$fake" "${fake%/*}/tar"
+    for tool in "STRIP_NONDETERMINISM=/nonexistent/strip-nondeterminism" "STRIP_NONDETERMINISM=$fake" TAR=/bin/true \
+        "TAR=${fake%/*}/tar"; do
         cmake --preset package -DSTACKGEN_WERROR=ON -USTRIP_NONDETERMINISM -UTAR "-D$tool" >/dev/null
         echo "an earlier run's" | tee "build/package/$deb" > "build/package/$tgz"
         ! out=$(cd build/package && cpack -G "DEB;TGZ" 2>&1) || fail "cpack succeeded with $tool"
         case $tool in
-        TAR=*) want="needs GNU tar (Debian package tar), but /bin/true is not GNU tar ($tgz of an earlier run was removed)" ;;
+        TAR=/bin/true) want="needs GNU tar (Debian package tar), but /bin/true is not GNU tar ($tgz of an earlier run was removed)" ;;
+        TAR=*) want="$tgz: cannot normalise (2), so it was removed, with any of an earlier run" ;;
         *=/nonexistent/*) want="needs strip-nondeterminism (Debian package strip-nondeterminism), but /nonexistent" ;;
         *) want="$deb: cannot normalise (3), so it was removed, with any of an earlier run" ;;
         esac
         grep -F -- "$want" <<<"$out" || fail "cpack with $tool did not say: $want"$'\n'"$out"
-        if [ "$tool" = TAR=/bin/true ]; then
+        if [ "${tool%%=*}" = TAR ]; then
             test ! -e "build/package/$tgz" && dpkg-deb -I "build/package/$deb" >/dev/null ||
                 fail "cpack with $tool left the earlier .tar.gz, or no new .deb"
         else
@@ -138,6 +141,10 @@ dpkg-deb -x "build/package/$deb" build/deb-root
 build/deb-root/usr/bin/stackgen < examples/pairs.txt | cmp - <(build/package/stackgen < examples/pairs.txt)
 zcat build/deb-root/usr/share/man/man1/stackgen.1.gz | cmp - docs/stackgen.1
 zcat build/deb-root/usr/share/doc/stackgen/changelog.gz | cmp - NEWS
+# The licence in the copyright file, as Debian's format has it: each line indented by one blank, an
+# empty one as " .".
+licence=$(awk '/^License: Expat$/ { n++; next } n == 2' build/deb-root/usr/share/doc/stackgen/copyright)
+[ -n "$licence" ] && ! grep -Evx ' \.| [^ ].*' <<<"$licence" || fail "the copyright file's licence has other lines:"$'\n'"$licence"
 [ "$(build/deb-root/usr/bin/stackgen --version | sed -n 2p)" = "$(grep -m1 '^Copyright (c) ' LICENSE)" ] ||
     fail "stackgen --version does not give the copyright line of LICENSE"
 [ "$(tar tzf "build/package/$tgz" | grep -v '/$' | sort)" = "$(sed "s|^\./|stackgen-$version-Linux/|" <<<"$listing")" ]
