@@ -665,7 +665,7 @@ mkdir "$S/za"
 cp -r cmake "$S/za/cmake"
 sed '0,/^ -- /s/^ -- .*/ -- someone <someone@example.invalid>  no date/' NEWS >"$S/za/NEWS"
 rm -f "$build/stackgen-$version-Linux.tar.gz"
-! out=$(cd "$build" && env -u SOURCE_DATE_EPOCH cpack -G TGZ -D CPACK_STACKGEN_SOURCE="$S/za" 2>&1) || fail "cpack took a NEWS without a date"
+! out=$(cd "$build" && env -u SOURCE_DATE_EPOCH cpack -G TGZ -D CPACK_PROJECT_CONFIG_FILE="$S/za/cmake/cpack-config.cmake" 2>&1) || fail "cpack took a NEWS without a date"
 grep -qxF "  the first entry of NEWS has no valid date line ' -- NAME <ADDRESS> Day, DD" <<<"$out" || # as CMake wraps it
     fail "cpack did not say that NEWS has no valid date:"$'\n'"$out"
 test ! -e "$build/stackgen-$version-Linux.tar.gz" || fail "cpack made a .tar.gz without a release date"

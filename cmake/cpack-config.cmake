@@ -9,7 +9,7 @@ endif()
 unset(ENV{CMAKE_INSTALL_MODE})  # which the staging install would take: a package holds copies
 # A package holds each file at its configured place under the packaging prefix, by configure's rule; cpack
 # takes a [, ], * or ? in its folder as a pattern (packs nothing, or never ends), a ;, " or line feed apart.
-include("${CPACK_STACKGEN_SOURCE}/cmake/directories.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/directories.cmake")
 foreach(dir BINDIR MANDIR DOCDIR)
   stackgen_directory_problem("${CPACK_STACKGEN_${dir}}" YES problem)
   if(problem AND NOT stackgen_missing)
@@ -21,16 +21,14 @@ set(folder "the output folder ${CPACK_PACKAGE_DIRECTORY}, given to cpack -B,")
 if(CPACK_PACKAGE_DIRECTORY STREQUAL CPACK_STACKGEN_BUILD)
   set(folder "the build folder ${CPACK_PACKAGE_DIRECTORY}")
 endif()
-string(REGEX MATCH "[][*?;\n\"]" bad "${CPACK_PACKAGE_DIRECTORY}")
-string(REGEX REPLACE "^[^\n]$" "`\\0`" bad "${bad}")
-string(REPLACE "\n" "line feed" bad "${bad}")
+stackgen_character("${CPACK_PACKAGE_DIRECTORY}" "[][*?;\n\"]" bad)
 if(NOT stackgen_missing AND bad)
   set(stackgen_missing "${folder} has a ${bad} in its path, which cpack cannot take as written")
   set(stackgen_advice "build in, or give cpack -B, a folder whose path has none")
 endif()
 # Without SOURCE_DATE_EPOCH, the timestamps are the date of this version's entry in NEWS, read now.
 if(NOT stackgen_missing AND "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
-  execute_process(COMMAND dpkg-parsechangelog -l "${CPACK_STACKGEN_SOURCE}/NEWS" -S Timestamp
+  execute_process(COMMAND dpkg-parsechangelog -l "${CMAKE_CURRENT_LIST_DIR}/../NEWS" -S Timestamp
                   RESULT_VARIABLE failed OUTPUT_VARIABLE epoch ERROR_VARIABLE errors OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT failed EQUAL 0)
     set(stackgen_missing "dpkg-parsechangelog (Debian package dpkg-dev), which reads the release date in NEWS, does not run (${failed})")
