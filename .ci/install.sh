@@ -71,6 +71,11 @@ packed_in() {
     grep -q "^-.* \./usr/$2$" <<<"$(dpkg-deb -c "$1"/stackgen_*.deb)" || fail "the .deb lacks usr/$2"
     grep -qx "stackgen-$version-Linux/usr/$2" <<<"$(tar -tzf "$1"/stackgen-*.tar.gz)" || fail "the .tar.gz lacks usr/$2"
 }
+# tree DIR [ARG...]: a build tree of stackgen alone in DIR, configured with ARG....
+tree() {
+    cmake -S . -B "$1" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON "${@:2}" >/dev/null
+    cmake --build "$1" -j2 >/dev/null
+}
 # no_package DIR: cpack left no package in DIR.
 no_package() { [ -z "$(find "$1" -maxdepth 1 \( -name '*.deb' -o -name '*.tar.gz' \))" ] || fail "a package is left in $1"; }
 # untouched DIR...: nothing is in DIR (each made empty before a refused command).
@@ -278,8 +283,7 @@ out=$(cd "$build" && cpack --config CPackSourceConfig.cmake 2>&1 || true)
 ! grep -q "would also hold\|Error copying\|CPack: - package" <<<"$out" || fail "cpack went on with a source package:"$'\n'"$out"
 
 row j "cpack with each kind of configured directory: this build's package, or a one-line refusal, an earlier package removed, nothing written"
-cmake -S . -B "$S/j" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
-cmake --build "$S/j" -j2 >/dev/null
+tree "$S/j"
 # configured DIR VALUE: $S/j configured with CMAKE_INSTALL_DIR=VALUE alone, and no package in it.
 configured() {
     cmake -S . -B "$S/j" -DSTACKGEN_WERROR=ON -U 'CMAKE_INSTALL_*DIR' "-DCMAKE_INSTALL_$1=$2" >/dev/null
@@ -439,8 +443,7 @@ none_in "$S/o/plain"
 
 row p "cpack from a build folder with a [ or a * in its path: a one-line refusal, no package, and an end"
 for folder in "b[1]" "b*"; do
-    cmake -S . -B "$S/p/$folder" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON >/dev/null
-    cmake --build "$S/p/$folder" -j2 >/dev/null
+    tree "$S/p/$folder"
     says "the build folder $S/p/$folder has a \`${folder:1:1}\` in its path, which cpack cannot take as written; build in, or give cpack -B, a folder whose path has none" \
         timeout 120 sh -c 'cd "$1" && cpack -G "DEB;TGZ"' sh "$S/p/$folder"
     no_package "$S/p/$folder"
@@ -545,8 +548,7 @@ install_into "" "/$S/v/net" # a // without DESTDIR
 all_in "$S/v/net"
 uninstall_from "" >/dev/null
 rm -r "$S/v/net"
-cmake -S . -B "$S/v/tree" -DSTACKGEN_TESTS=OFF -DSTACKGEN_WERROR=ON -DCMAKE_INSTALL_DOCDIR=../../doc >/dev/null
-cmake --build "$S/v/tree" -j2 >/dev/null
+tree "$S/v/tree" -DCMAKE_INSTALL_DOCDIR=../../doc
 says "$S/v/doc lies outside DESTDIR $S/v/st4$nothing" sh -c 'DESTDIR="$1/st4" cmake --install "$1/tree" --prefix /usr' sh "$S/v"
 [ "$(ls -A "$S/v")" = $'else\nelsewhere\nst2\nst5\ntree' ] || fail "a refused install wrote: $(ls -A "$S/v")"
 untouched "$S/v/elsewhere"
@@ -568,32 +570,29 @@ all_in "$S/w/a"$'\n'"b/st/usr"
 uninstall_from "$S/w/lf/st" >/dev/null
 none_in "$S/w/a"$'\n'"b/st/usr"
 echo "theirs" >"$S/w/theirs"
-for record in install_record.txt install_manifest.txt; do
-    mv "$build/$record" "$S/w/saved"
-    ln -s "$S/w/theirs" "$build/$record"
-    says "$build/$record, a record of the install, is not a regular file$nothing" install_into "$S/w/st" /usr
-    rm "$build/$record"
-    mv "$S/w/saved" "$build/$record"
-done
-mv "$build/install_manifest_Unspecified.txt" "$S/w/saved"
-ln -s "$S/w/theirs" "$build/install_manifest_Unspecified.txt"
-says "$build/install_manifest_Unspecified.txt, a record of the install, is not a regular file$nothing" \
-    install_into "$S/w/st" /usr --component Unspecified
-rm "$build/install_manifest_Unspecified.txt"
-mv "$S/w/saved" "$build/install_manifest_Unspecified.txt"
+theirs() { ln -s "$S/w/theirs" "$1"; }
+# not_regular FILE MAKE [ARG...]: with the build folder's FILE put aside and `MAKE PATH` making something
+# else at its place, the install with ARG... is refused, naming it; FILE is put back after.
+not_regular() {
+    mv "$build/$1" "$S/w/saved"
+    "$2" "$build/$1"
+    says "$build/$1, a record of the install, is not a regular file$nothing" install_into "$S/w/st" /usr "${@:3}"
+    rm "$build/$1"
+    mv "$S/w/saved" "$build/$1"
+}
+not_regular install_record.txt theirs
+not_regular install_manifest.txt theirs
+not_regular install_manifest_Unspecified.txt theirs --component Unspecified
 grep -qx theirs "$S/w/theirs" || fail "the install wrote through a record that is a link"
-mv "$build/install_manifest.txt" "$S/w/saved"
-mkfifo "$build/install_manifest.txt"
-says "$build/install_manifest.txt, a record of the install, is not a regular file$nothing" install_into "$S/w/st" /usr
-rm "$build/install_manifest.txt"
-mv "$S/w/saved" "$build/install_manifest.txt"
-mount --bind -o ro "$build" "$build"
-says "$build/install_manifest.txt, a record of the install, cannot be written by this user$nothing" install_into "$S/w/st" /usr
-umount "$build"
+not_regular install_manifest.txt mkfifo
+unwritable() { # the install, with the build folder read-only, is refused, naming CMake's manifest
+    mount --bind -o ro "$build" "$build"
+    says "$build/install_manifest.txt, a record of the install, cannot be written by this user$nothing" install_into "$S/w/st" /usr
+    umount "$build"
+}
+unwritable
 mv "$build/install_manifest.txt" "$S/w/saved" # none yet, in a folder that cannot be written
-mount --bind -o ro "$build" "$build"
-says "$build/install_manifest.txt, a record of the install, cannot be written by this user$nothing" install_into "$S/w/st" /usr
-umount "$build"
+unwritable
 mv "$S/w/saved" "$build/install_manifest.txt"
 test ! -e "$S/w/st" || fail "a refused install made its DESTDIR"
 
